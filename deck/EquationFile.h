@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading and writing the deck as bytes. The deck is single-byte text; every
+// byte value survives a load and a save.
+enum class LineEnd { Lf, CrLf };
+
+struct DeckText
+{
+    std::vector<std::string> lines;  // without their line ends
+    LineEnd lineEnd = LineEnd::Lf;   // CR LF when the first line end was CR LF
+};
+
+// A line ends at LF or at CR LF (the CR is not part of the line). A last line
+// without a line end is taken as it is; an empty text gives no lines.
+DeckText parseDeck(std::string_view bytes);
+
+// Every line followed by one line end.
+std::string serializeDeck(const std::vector<std::string> &lines, LineEnd lineEnd);
+
+enum class ReadStatus { Ok, CannotOpen };
+
+// Reads the whole equation file. The load opens it for reading and updating,
+// so a file that exists but cannot be written counts as one that cannot be
+// opened, as does a path too long for the platform.
+ReadStatus readEquationFile(const std::string &path, std::string &bytes);
+
+bool pathExists(const std::string &path);
+
+// Joins a folder and a name with the platform's separator.
+std::string joinPath(const std::string &folder, const std::string &name);
