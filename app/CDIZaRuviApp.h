@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CDIZaRuviDlg;
+class Prompter;
+class RegistryApi;
+
+// The one application object: works out the help path, runs the main window
+// modally and takes the commands the window leaves to it.
+class CDIZaRuviApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `registry` and `prompter` are the host's registry and the message
+    // boxes; `commandLine` is what the platform gives (see DlgEnvironment).
+    CDIZaRuviApp(RegistryApi &registry, Prompter &prompter, std::string commandLine,
+                 bool commandLineHasProgramPath);
+    ~CDIZaRuviApp() override;
+
+    // Runs the program; the main window's modal run is its only loop.
+    bool InitInstance();
+    // The process exit code.
+    int ExitInstance();
+
+    // Shows the help page for a context number; the command is ignored.
+    void WinHelp(std::uint64_t context, unsigned command = kHelpContext);
+
+    const std::string &helpFilePath() const { return m_pszHelpFilePath; }
+    CDIZaRuviDlg *mainWindow() const { return m_pMainWnd; }
+
+    static constexpr unsigned kHelpContext = 1;
+
+public slots:
+    void OnFileReload();
+
+private:
+    RegistryApi &m_registry;
+    Prompter &m_prompter;
+    std::string m_commandLine;
+    bool m_commandLineHasProgramPath;
+    std::string m_pszHelpFilePath;
+    CDIZaRuviDlg *m_pMainWnd = nullptr;
+};

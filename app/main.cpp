@@ -1,0 +1,31 @@
+#include "CDIZaRuviApp.h"
+#include "HostRegistry.h"
+#include "QtPrompter.h"
+#include "StartupCore.h"
+
+#include <QApplication>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("DIZaRuvi"));
+    QApplication::setApplicationVersion(QStringLiteral(DIZARUVI_VERSION));
+
+#ifdef _WIN32
+    const std::string commandLine = GetCommandLineA();
+    const bool hasProgramPath = true;
+#else
+    const std::string commandLine = argumentsText(argc, argv);
+    const bool hasProgramPath = false;
+#endif
+
+    HostRegistry registry;
+    QtPrompter prompter;
+    CDIZaRuviApp theApp(registry, prompter, commandLine, hasProgramPath);
+    theApp.InitInstance();
+    return theApp.ExitInstance();
+}

@@ -1,0 +1,52 @@
+#include "Symbols.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr std::size_t kPieceMax = 127;
+constexpr std::size_t kSymbolMax = 8;
+constexpr char kCommentMark = ';';
+
+bool lessIgnoringCase(const std::string &a, const std::string &b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](unsigned char x, unsigned char y) {
+                                            return std::tolower(x) < std::tolower(y);
+                                        });
+}
+
+} // namespace
+
+std::vector<std::string> parseSymbols(std::string_view bytes)
+{
+    std::vector<std::string> entries;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        // One read: up to and including the next line end, at most 127 characters.
+        const std::size_t lineEnd = bytes.find('\n', at);
+        const std::size_t available = std::min(kPieceMax, bytes.size() - at);
+        std::size_t length = available;
+        bool hasLineEnd = false;
+        if (lineEnd != std::string_view::npos && lineEnd - at < available) {
+            length = lineEnd - at;
+            hasLineEnd = true;
+        }
+        std::string piece(bytes.substr(at, length));
+        at += length + (hasLineEnd ? 1 : 0);
+        if (hasLineEnd && !piece.empty() && piece.back() == '\r')
+            piece.pop_back();
+        if (!piece.empty() && piece.front() == kCommentMark)
+            continue;
+        entries.push_back(std::move(piece));
+    }
+    std::stable_sort(entries.begin(), entries.end(), lessIgnoringCase);
+    return entries;
+}
+
+std::string symbolOf(std::string_view entry)
+{
+    const std::string_view head = entry.substr(0, kSymbolMax);
+    return std::string(head.substr(0, head.find(' ')));
+}

@@ -1,0 +1,600 @@
+#include "CDIZaRuviDlg.h"
+
+#include "CardLine.h"
+#include "DialogTemplate.h"
+#include "EquationFileCommands.h"
+#include "FieldEdit.h"
+#include "Globals.h"
+#include "LineFields.h"
+#include "LineListModel.h"
+#include "Messages.h"
+#include "ProgramIcon.h"
+#include "Prompter.h"
+#include "StartupCore.h"
+#include "Symbols.h"
+#include "UpDownControl.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+CDIZaRuviDlg *g_currentDialog = nullptr;
+
+constexpr int kRefNoLower = 1000;
+constexpr int kRefNoUpper = 9999;
+constexpr int kLimitLower = 0;
+constexpr int kLimitUpper = 9999;
+constexpr int kEquationTypingLimit = 72;
+constexpr int kDescriptionTypingLimit = 24;
+constexpr int kBlankFieldWidth = 128;
+constexpr const char *kCommentPrefix = "* ";
+
+QString fromBytes(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string toBytes(const QString &text)
+{
+    return text.toLatin1().toStdString();
+}
+
+// The window's fixed-pitch font, sized so its cell is close to the 8 by 15
+// pixels the template was laid out with.
+QFont windowFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    return font;
+}
+
+void fillList(QComboBox *box, const auto &labels)
+{
+    for (const char *label : labels)
+        box->addItem(QString::fromLatin1(label));
+}
+
+} // namespace
+
+CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
+    : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this))
+{
+    g_currentDialog = this;
+    setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(windowFont());
+    buildMenu();
+    buildControls();
+    connectCommands();
+}
+
+CDIZaRuviDlg::~CDIZaRuviDlg()
+{
+    if (g_currentDialog == this)
+        g_currentDialog = nullptr;
+}
+
+CDIZaRuviDlg *CDIZaRuviDlg::current()
+{
+    return g_currentDialog;
+}
+
+void CDIZaRuviDlg::buildMenu()
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);
+    QHash<QString, QMenu *> menus;
+    for (const dlg::MenuItem &item : dlg::menu()) {
+        const QString title = QString::fromLatin1(item.menu);
+        QMenu *menu = menus.value(title);
+        if (!menu)
+            menus.insert(title, menu = m_menuBar->addMenu(title));
+        if (!item.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(QString::fromLatin1(item.text));
+        action->setEnabled(!item.grayed);
+        action->setData(item.command);
+        m_menuActions.insert(item.command, action);
+    }
+}
+
+void CDIZaRuviDlg::buildControls()
+{
+    const dlg::DialogUnits units(font());
+    const int top = m_menuBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, units.x(dlg::kWindowSize.width()), top);
+    QWidget *previousTabStop = nullptr;
+    QList<QPair<QLabel *, int>> buddies;
+
+    for (const dlg::Control &spec : dlg::controls()) {
+        const QString text = QString::fromLatin1(spec.text);
+        QWidget *widget = nullptr;
+        switch (spec.kind) {
+        case dlg::Kind::PushButton:
+        case dlg::Kind::DefaultButton: {
+            auto *button = new QPushButton(text, this);
+            button->setAutoDefault(true);
+            button->setDefault(spec.kind == dlg::Kind::DefaultButton);
+            widget = button;
+            break;
+        }
+        case dlg::Kind::Label: {
+            auto *label = new QLabel(text, this);
+            label->setTextFormat(Qt::PlainText);
+            if (spec.buddyId)
+                buddies.append({label, spec.buddyId});
+            widget = label;
+            break;
+        }
+        case dlg::Kind::ListBox: {
+            auto *list = new QListView(this);
+            list->setModel(m_lineModel);
+            list->setUniformItemSizes(true);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            list->setTextElideMode(Qt::ElideNone);
+            list->setWordWrap(false);
+            list->setFrameShadow(QFrame::Sunken);
+            widget = list;
+            break;
+        }
+        case dlg::Kind::DropDownList:
+            widget = new QComboBox(this);
+            break;
+        case dlg::Kind::Edit:
+            widget = new FieldEdit(this);
+            break;
+        case dlg::Kind::UpDown:
+            widget = new UpDownControl(this);
+            break;
+        case dlg::Kind::GroupBox:
+            widget = new QGroupBox(text, this);
+            widget->lower();
+            break;
+        }
+        QRect place = units.toPixels(spec.rect).translated(0, top);
+        // A drop-down list's template height includes its open list; closed,
+        // it is as tall as the font makes it.
+        if (spec.kind == dlg::Kind::DropDownList)
+            place.setHeight(widget->sizeHint().height());
+        widget->setGeometry(place);
+        if (spec.id) {
+            widget->setProperty("helpId", static_cast<uint>(dlg::helpId(spec.id)));
+            m_controls.insert(spec.id, widget);
+            widget->setObjectName(QStringLiteral("control%1").arg(spec.id));
+        }
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            if (previousTabStop)
+                setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+    }
+    // The form's fields are named by their labels, for the keyboard and for
+    // assistive technology alike.
+    for (const auto &[label, buddyId] : buddies) {
+        QWidget *field = m_controls.value(buddyId);
+        field->setAccessibleName(label->text());
+        if (field->focusPolicy() != Qt::NoFocus)
+            label->setBuddy(field);
+    }
+    // The template's group box stands behind the keypad it frames.
+    for (QGroupBox *group : findChildren<QGroupBox *>())
+        group->lower();
+
+    m_lstLines = qobject_cast<QListView *>(control(dlg::IDC_LST_LINES));
+    m_stcInputFile = qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE));
+    m_cboCardType = qobject_cast<QComboBox *>(control(dlg::IDC_CBO_CARD_TYPE));
+    m_cboDataType = qobject_cast<QComboBox *>(control(dlg::IDC_CBO_DATA_TYPE));
+    m_cboUnits = qobject_cast<QComboBox *>(control(dlg::IDC_CBO_UNITS));
+    m_cboSymbols = qobject_cast<QComboBox *>(control(dlg::IDC_CBO_SYMBOLS));
+    m_edtRefNo = qobject_cast<FieldEdit *>(control(dlg::IDC_EDT_REF_NO));
+    m_edtDescription = qobject_cast<FieldEdit *>(control(dlg::IDC_EDT_DESCRIPTION));
+    m_edtMin = qobject_cast<FieldEdit *>(control(dlg::IDC_EDT_MIN));
+    m_edtMax = qobject_cast<FieldEdit *>(control(dlg::IDC_EDT_MAX));
+    m_edtEquation = qobject_cast<FieldEdit *>(control(dlg::IDC_EDT_EQUATION));
+    m_spnRefNo = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_REF_NO));
+    m_spnMin = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_MIN));
+    m_spnMax = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_MAX));
+    m_spnRefNo->attach(m_edtRefNo);
+    m_spnMin->attach(m_edtMin);
+    m_spnMax->attach(m_edtMax);
+    m_edtEquation->setAccessibleName(tr("Equation"));
+    m_lstLines->setAccessibleName(tr("Lines"));
+
+    setFixedSize(units.x(dlg::kWindowSize.width()), top + units.y(dlg::kWindowSize.height()));
+}
+
+void CDIZaRuviDlg::connectCommands()
+{
+    auto onClick = [this](int id, auto handler) {
+        connect(qobject_cast<QPushButton *>(control(id)), &QPushButton::clicked, this, handler);
+    };
+    auto onMenu = [this](int command, auto handler) {
+        connect(menuAction(command), &QAction::triggered, this, handler);
+    };
+    onClick(dlg::IDCANCEL, &CDIZaRuviDlg::OnCloseCommand);
+    onMenu(dlg::ID_APP_EXIT, &CDIZaRuviDlg::OnCloseCommand);
+    onClick(dlg::IDC_BTN_RELOAD, &CDIZaRuviDlg::OnReload);
+    onMenu(dlg::ID_FILE_SAVE, &CDIZaRuviDlg::OnFileSave);
+
+    onClick(dlg::IDC_BTN_ADD, &CDIZaRuviDlg::OnAddLine);
+    onMenu(dlg::ID_EDIT_ADD_LINE, &CDIZaRuviDlg::OnAddLine);
+    onClick(dlg::IDC_BTN_INSERT, &CDIZaRuviDlg::OnInsertLine);
+    onMenu(dlg::ID_EDIT_INSERT_LINE, &CDIZaRuviDlg::OnInsertLine);
+    onClick(dlg::IDC_BTN_DELETE, &CDIZaRuviDlg::OnDeleteLine);
+    onMenu(dlg::ID_EDIT_DELETE_LINE, &CDIZaRuviDlg::OnDeleteLine);
+    onClick(dlg::IDC_BTN_EDIT, &CDIZaRuviDlg::OnEditLine);
+    onMenu(dlg::ID_EDIT_EDIT_LINE, &CDIZaRuviDlg::OnEditLine);
+    onClick(dlg::IDC_BTN_COPY, &CDIZaRuviDlg::OnCopyLine);
+    onMenu(dlg::ID_EDIT_COPY_LINE, &CDIZaRuviDlg::OnCopyLine);
+    connect(m_lstLines, &QListView::doubleClicked, this, &CDIZaRuviDlg::OnEditLine);
+
+    onClick(dlg::IDC_BTN_APPLY, &CDIZaRuviDlg::OnApply);
+    onClick(dlg::IDC_BTN_CLEAR, &CDIZaRuviDlg::OnClear);
+    // Only the user's choice runs a selection rule: `activated` is not raised
+    // when the program sets a selection.
+    connect(m_cboCardType, &QComboBox::activated, this, &CDIZaRuviDlg::OnSelChangeCardType);
+    connect(m_cboDataType, &QComboBox::activated, this, &CDIZaRuviDlg::OnSelChangeDataType);
+    connect(m_edtEquation, &FieldEdit::changed, this, &CDIZaRuviDlg::OnChangeEquation);
+
+    for (int id = dlg::IDC_KEY_PLUS; id <= dlg::IDC_KEY_ZERO; ++id)
+        onClick(id, [this, id] { InsertEquationText(qobject_cast<QPushButton *>(control(id))->text()); });
+    onClick(dlg::IDC_KEY_POINT,
+            [this] { InsertEquationText(qobject_cast<QPushButton *>(control(dlg::IDC_KEY_POINT))->text()); });
+    onClick(dlg::IDC_BTN_SELECT, &CDIZaRuviDlg::OnSelectSymbol);
+}
+
+int CDIZaRuviDlg::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+void CDIZaRuviDlg::fatalRegistryError()
+{
+    prompter().show(msg::format(msg::kRegistryErrorFormat, msg::kRegistryErrorCode),
+                    msg::kSevereErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+    m_environment.exitProcess(100);
+}
+
+bool CDIZaRuviDlg::OnInitDialog()
+{
+    InstallFolders folders;
+    if (GetInstallFolders(*m_environment.registry, folders) != 0) {
+        fatalRegistryError();
+        return false;
+    }
+    m_szLineSizeEqnDir = g_szLineSizeEqnDir = folders.lineSizeEqnDir;
+    m_szSourceDir = folders.sourceDir;
+
+    std::optional<std::string> inputPath = m_environment.commandLineHasProgramPath
+                                               ? ExtractInputPath(m_environment.commandLine)
+                                               : extractInputPathFromArguments(m_environment.commandLine);
+    if (!inputPath) {
+        prompter().show(msg::format(msg::kUsageFormat, msg::kUsageQzDir, msg::kUsagePidDir),
+                        msg::kErrorLoadingFileCaption, Prompter::Buttons::Ok,
+                        Prompter::Icon::Exclamation);
+        return false;
+    }
+    if (std::optional<std::string> shortForm = GetShortPath(*inputPath))
+        inputPath = std::move(shortForm);
+    const std::string symbolsPath = joinPath(m_szSourceDir, kSymbolsFileName);
+    QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
+
+    fillList(m_cboCardType, kCardTypeLabels);
+    fillList(m_cboDataType, kDataTypeLabels);
+    fillList(m_cboUnits, kUnitsLabels);
+    // The system menu's About entry exists only where the platform has a
+    // system menu to add it to.
+    setWindowIcon(programIcon());
+
+    g_szInputFile = *inputPath;
+    m_szSymbolsFile = symbolsPath;
+    LoadEquationFile();
+    LoadSymbols();
+    setControlSettings();
+    ClearFields();
+    g_bModified = 0;
+    control(dlg::IDC_BTN_COMPILE)->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CDIZaRuviDlg::setControlSettings()
+{
+    m_cboCardType->setCurrentIndex(0);
+    m_cboDataType->setCurrentIndex(0);
+    m_cboUnits->setCurrentIndex(0);
+    m_spnRefNo->setRange(kRefNoLower, kRefNoUpper);
+    m_spnMin->setRange(kLimitLower, kLimitUpper);
+    m_spnMax->setRange(kLimitLower, kLimitUpper);
+    m_edtEquation->setTypingLimit(kEquationTypingLimit);
+    m_edtDescription->setTypingLimit(kDescriptionTypingLimit);
+    m_cboSymbols->setCurrentIndex(m_cboSymbols->count() > 0 ? 0 : -1);
+}
+
+void CDIZaRuviDlg::setDeck(std::vector<std::string> lines, LineEnd lineEnd)
+{
+    m_lineEnd = lineEnd;
+    m_lineModel->setLines(std::move(lines));
+    m_lstLines->scrollToTop();
+}
+
+void CDIZaRuviDlg::showInputFile(const std::string &path)
+{
+    m_stcInputFile->setText(QString::fromLocal8Bit(path));
+}
+
+int CDIZaRuviDlg::selectedIndex() const
+{
+    const QModelIndexList selected = m_lstLines->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void CDIZaRuviDlg::selectIndex(int index)
+{
+    if (index >= m_lineModel->count())
+        return;
+    if (index < 0) {
+        m_lstLines->selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex row = m_lineModel->index(index);
+    m_lstLines->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    m_lstLines->scrollTo(row);
+}
+
+// ---- closing -------------------------------------------------------------
+
+void CDIZaRuviDlg::reject()
+{
+    // Escape and the window's close button come here.
+    OnCloseCommand();
+}
+
+void CDIZaRuviDlg::OnCloseCommand()
+{
+    if (g_bModified) {
+        const Prompter::Answer answer = prompter().show(
+            msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
+            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+        if (answer == Prompter::Answer::Cancel)
+            return;
+        if (answer == Prompter::Answer::Yes)
+            SaveEquationFile();
+    }
+    done(QDialog::Rejected);
+}
+
+// ---- file commands -------------------------------------------------------
+
+void CDIZaRuviDlg::OnReload()
+{
+    LoadEquationFile();
+}
+
+void CDIZaRuviDlg::OnFileSave()
+{
+    SaveEquationFile();
+}
+
+// ---- line commands -------------------------------------------------------
+
+void CDIZaRuviDlg::OnAddLine()
+{
+    AppendLine(false);
+}
+
+void CDIZaRuviDlg::AppendLine(bool forCopy)
+{
+    m_lineModel->appendLine(forCopy ? std::string() : std::string(1, card::kComment));
+    const int last = m_lineModel->count() - 1;
+    m_lstLines->scrollTo(m_lineModel->index(last), QAbstractItemView::PositionAtTop);
+    selectIndex(last);
+    if (forCopy)
+        OnApply();
+    else
+        OnEditLine();
+    EnableFields(m_nDataType == LineFields::Descriptor);
+    g_bModified = 1;
+}
+
+void CDIZaRuviDlg::OnInsertLine()
+{
+    const int selected = selectedIndex();
+    m_lineModel->insertLine(selected, std::string(1, card::kComment));
+    selectIndex(selected);
+    g_bModified = 1;
+}
+
+void CDIZaRuviDlg::OnDeleteLine()
+{
+    const int selected = selectedIndex();
+    m_lineModel->removeLine(selected);
+    selectIndex(selected);
+    g_bModified = 1;
+}
+
+void CDIZaRuviDlg::OnEditLine()
+{
+    const int selected = selectedIndex();
+    if (selected < 0)
+        return;
+    DecomposeLine(m_lineModel->line(selected));
+}
+
+void CDIZaRuviDlg::OnCopyLine()
+{
+    OnEditLine();
+    AppendLine(true);
+    g_bModified = 1;
+}
+
+// ---- the form ------------------------------------------------------------
+
+void CDIZaRuviDlg::EnableFields(bool itemFields)
+{
+    for (QWidget *field : {static_cast<QWidget *>(m_edtRefNo), static_cast<QWidget *>(m_cboDataType),
+                           static_cast<QWidget *>(m_edtDescription), static_cast<QWidget *>(m_cboUnits),
+                           static_cast<QWidget *>(m_edtMin), static_cast<QWidget *>(m_edtMax)})
+        field->setEnabled(itemFields);
+    m_edtEquation->setEnabled(!itemFields);
+}
+
+void CDIZaRuviDlg::DecomposeLine(const std::string &line)
+{
+    m_szLine = line.substr(0, card::kFormLineMax);
+    const Decomposition shown = decomposeLine(m_szLine);
+    const LineFields &fields = shown.fields;
+    // The card type mirror is set before the equation text, so the comment
+    // rule finds either an item or a text that already has its star.
+    m_nCardType = fields.cardType;
+    m_cboCardType->setCurrentIndex(fields.cardType);
+    if (!shown.itemFieldsEnabled) {
+        m_edtRefNo->setProgramText(QString());
+        m_cboDataType->setCurrentIndex(-1);
+        m_edtDescription->setProgramText(QString());
+        m_cboUnits->setCurrentIndex(-1);
+        m_edtMin->setProgramText(QString());
+        m_edtMax->setProgramText(QString());
+        m_edtEquation->setProgramText(fromBytes(fields.equation));
+        EnableFields(false);
+        return;
+    }
+    m_edtEquation->setProgramText(QString());
+    EnableFields(true);
+    m_edtRefNo->setProgramText(fromBytes(fields.refNo));
+    m_nDataType = shown.dataTypeMirror.value_or(m_nDataType);
+    m_cboDataType->setCurrentIndex(fields.dataType);
+    m_edtEquation->setProgramText(fromBytes(fields.equation));
+    m_edtDescription->setProgramText(fromBytes(fields.description));
+    m_edtDescription->setEnabled(shown.descriptionEnabled);
+    m_edtEquation->setEnabled(!shown.descriptionEnabled);
+    m_cboUnits->setCurrentIndex(fields.units);
+    m_edtMin->setProgramText(fromBytes(fields.min));
+    m_edtMax->setProgramText(fromBytes(fields.max));
+}
+
+LineFields CDIZaRuviDlg::readForm() const
+{
+    LineFields fields;
+    fields.cardType = m_cboCardType->currentIndex();
+    fields.refNo = toBytes(m_edtRefNo->text());
+    fields.dataType = m_cboDataType->currentIndex();
+    fields.description = toBytes(m_edtDescription->text());
+    fields.units = m_cboUnits->currentIndex();
+    fields.min = toBytes(m_edtMin->text());
+    fields.max = toBytes(m_edtMax->text());
+    fields.equation = toBytes(m_edtEquation->text());
+    return fields;
+}
+
+void CDIZaRuviDlg::OnApply()
+{
+    const int selected = selectedIndex();
+    if (selected < 0)
+        return;
+    m_lineModel->replaceLine(selected, composeLine(readForm()));
+    selectIndex(selected);
+    g_bModified = 1;
+}
+
+void CDIZaRuviDlg::ClearFields()
+{
+    m_nCardType = LineFields::Comment;
+    m_cboCardType->setCurrentIndex(LineFields::Comment);
+    EnableFields(false);
+    m_edtRefNo->setProgramText(QString());
+    m_cboDataType->setCurrentIndex(-1);
+    m_edtDescription->setProgramText(QString());
+    m_cboUnits->setCurrentIndex(-1);
+    m_edtMin->setProgramText(QString());
+    m_edtMax->setProgramText(QString());
+    m_edtEquation->setProgramText(QString());
+}
+
+void CDIZaRuviDlg::OnClear()
+{
+    ClearFields();
+}
+
+void CDIZaRuviDlg::OnSelChangeCardType(int index)
+{
+    m_nCardType = index;
+    if (index == LineFields::Comment) {
+        EnableFields(false);
+        return;
+    }
+    EnableFields(true);
+    m_edtEquation->setProgramText(QString());
+}
+
+void CDIZaRuviDlg::OnSelChangeDataType(int index)
+{
+    if (index != LineFields::Equation && index != LineFields::Continuation)
+        return;
+    OnApply();
+    const int selected = selectedIndex();
+    if (selected >= 0)
+        DecomposeLine(m_lineModel->line(selected));
+    EnableFields(false);
+    m_edtEquation->setProgramText(QString());
+}
+
+void CDIZaRuviDlg::OnChangeEquation()
+{
+    if (m_nCardType != LineFields::Comment)
+        return;
+    const QString text = m_edtEquation->text();
+    if (text.startsWith(QLatin1Char(card::kComment)))
+        return;
+    // The whole text keeps its place behind the prefix, however long it is.
+    m_edtEquation->setProgramText(QLatin1String(kCommentPrefix) + text);
+    m_edtEquation->setCursorPosition(static_cast<int>(text.size()) + 2);
+}
+
+// ---- equation text entry -------------------------------------------------
+
+void CDIZaRuviDlg::InsertEquationText(const QString &piece)
+{
+    const int selectionEnd = m_edtEquation->hasSelectedText()
+                                 ? m_edtEquation->selectionEnd()
+                                 : m_edtEquation->cursorPosition();
+    if (selectionEnd == 0) {
+        m_edtEquation->setProgramText(m_edtEquation->text() + piece);
+        return;
+    }
+    m_edtEquation->insertWithinLimit(piece);
+}
+
+void CDIZaRuviDlg::OnSelectSymbol()
+{
+    InsertEquationText(fromBytes(symbolOf(toBytes(m_cboSymbols->currentText()))));
+}
+
+void CDIZaRuviDlg::LoadSymbols()
+{
+    QFile file(QString::fromLocal8Bit(m_szSymbolsFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter().show(msg::kUnableToLoadSymbols, msg::kErrorCaption, Prompter::Buttons::Ok,
+                        Prompter::Icon::Exclamation);
+        return;
+    }
+    for (const std::string &entry : parseSymbols(file.readAll().toStdString()))
+        m_cboSymbols->addItem(fromBytes(entry));
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "EquationFile.h"
+
+#include <QDialog>
+#include <QHash>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class FieldEdit;
+class LineListModel;
+class Prompter;
+class QAction;
+class QComboBox;
+class QLabel;
+class QListView;
+class QMenuBar;
+class QPushButton;
+class RegistryApi;
+class UpDownControl;
+struct LineFields;
+
+// What the main window needs from its surroundings; start-up fills it in and
+// tests replace any part of it.
+struct DlgEnvironment
+{
+    RegistryApi *registry = nullptr;
+    Prompter *prompter = nullptr;
+    // The command line as the platform gives it: the whole line on Windows,
+    // the text after the program path elsewhere.
+    std::string commandLine;
+    bool commandLineHasProgramPath = false;
+    // Ends the process at once with the given code.
+    std::function<void(int)> exitProcess;
+    // Shows help for a context number (the application's help operation).
+    std::function<void(std::uint64_t)> winHelp;
+};
+
+// The editor's one window: the line list with its buttons, the form that
+// shows one card line as fields, the keypad and symbols, and the menu.
+class CDIZaRuviDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent = nullptr);
+    ~CDIZaRuviDlg() override;
+
+    // The window whose deck the load and the save work on.
+    static CDIZaRuviDlg *current();
+
+    // Runs the window's initialisation, then its modal run.
+    int DoModal();
+    // The initialisation; false when it ended early (no input file, or the
+    // install folders could not be had).
+    bool OnInitDialog();
+
+    // The control of a template id, and the menu item of a command.
+    QWidget *control(int id) const { return m_controls.value(id); }
+    QAction *menuAction(int command) const { return m_menuActions.value(command); }
+
+    LineListModel &lineModel() { return *m_lineModel; }
+    Prompter &prompter() { return *m_environment.prompter; }
+    LineEnd lineEnd() const { return m_lineEnd; }
+    void setDeck(std::vector<std::string> lines, LineEnd lineEnd);
+    void showInputFile(const std::string &path);
+
+    int selectedIndex() const;
+    void selectIndex(int index);
+
+    // The form's mirrors.
+    int cardTypeMirror() const { return m_nCardType; }
+    int dataTypeMirror() const { return m_nDataType; }
+    const std::string &sourceDir() const { return m_szSourceDir; }
+    const std::string &lineSizeEqnDir() const { return m_szLineSizeEqnDir; }
+    const std::string &symbolsFile() const { return m_szSymbolsFile; }
+
+    // Line decomposition and the switch between item and equation fields.
+    void DecomposeLine(const std::string &line);
+    void EnableFields(bool itemFields);
+    void ClearFields();
+    void InsertEquationText(const QString &piece);
+
+public slots:
+    void OnCloseCommand();
+    void OnReload();
+    void OnFileSave();
+    void OnAddLine();
+    void OnInsertLine();
+    void OnDeleteLine();
+    void OnEditLine();
+    void OnCopyLine();
+    void OnApply();
+    void OnClear();
+    void OnSelChangeCardType(int index);
+    void OnSelChangeDataType(int index);
+    void OnChangeEquation();
+    void OnSelectSymbol();
+
+protected:
+    void reject() override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void connectCommands();
+    void LoadSymbols();
+    void setControlSettings();
+    void AppendLine(bool forCopy);
+    LineFields readForm() const;
+    void fatalRegistryError();
+
+    DlgEnvironment m_environment;
+    LineEnd m_lineEnd = LineEnd::Lf;
+    QHash<int, QWidget *> m_controls;
+    QHash<int, QAction *> m_menuActions;
+    QMenuBar *m_menuBar = nullptr;
+    LineListModel *m_lineModel = nullptr;
+
+    std::string m_szSymbolsFile;
+    std::string m_szLine;
+    std::string m_szSourceDir;
+    std::string m_szLineSizeEqnDir;
+    int m_nCardType = 0;
+    // Before any item line is shown the form counts as having no data type,
+    // which keeps the equation field of a new comment enabled.
+    int m_nDataType = 3;
+    QComboBox *m_cboSymbols = nullptr;
+    QLabel *m_stcInputFile = nullptr;
+    QComboBox *m_cboCardType = nullptr;
+    FieldEdit *m_edtEquation = nullptr;
+    FieldEdit *m_edtDescription = nullptr;
+    FieldEdit *m_edtRefNo = nullptr;
+    QComboBox *m_cboUnits = nullptr;
+    FieldEdit *m_edtMin = nullptr;
+    FieldEdit *m_edtMax = nullptr;
+    UpDownControl *m_spnMin = nullptr;
+    UpDownControl *m_spnMax = nullptr;
+    QComboBox *m_cboDataType = nullptr;
+    UpDownControl *m_spnRefNo = nullptr;
+    QListView *m_lstLines = nullptr;
+};

@@ -1,0 +1,66 @@
+#include "EquationFileCommands.h"
+
+#include "AtomicSave.h"
+#include "CDIZaRuviDlg.h"
+#include "EquationFile.h"
+#include "Globals.h"
+#include "LineListModel.h"
+#include "Messages.h"
+#include "Prompter.h"
+#include "StartupCore.h"
+
+void LoadEquationFile()
+{
+    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
+    Prompter &prompter = window->prompter();
+    std::string bytes;
+    if (readEquationFile(g_szInputFile, bytes) != ReadStatus::Ok) {
+        prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
+                      Prompter::Icon::Exclamation, Prompter::Owner::None);
+        return;
+    }
+    if (g_bModified) {
+        const Prompter::Answer answer = prompter.show(
+            msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
+            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Owner::None);
+        if (answer == Prompter::Answer::Cancel)
+            return;
+        // What a successful save wrote is what the list shows next; when the
+        // save did not happen the file is still as it was read.
+        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaved)
+            readEquationFile(g_szInputFile, bytes);
+        g_bModified = 0;
+    }
+    DeckText deck = parseDeck(bytes);
+    bytes = std::string();
+    window->setDeck(std::move(deck.lines), deck.lineEnd);
+    window->showInputFile(g_szInputFile);
+}
+
+int SaveEquationFile()
+{
+    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
+    Prompter &prompter = window->prompter();
+    if (pathExists(g_szInputFile)) {
+        const Prompter::Answer answer = prompter.show(
+            msg::format(msg::kOverwriteFormat, g_szInputFile), msg::kWarningCaption,
+            Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, Prompter::Owner::None);
+        if (answer != Prompter::Answer::Yes)
+            return kOverwriteDeclined;
+    }
+    bool saved = false;
+    // Without an input file there is nothing to save to, the master copy
+    // included.
+    if (!g_szInputFile.empty()) {
+        const std::string bytes = serializeDeck(window->lineModel().lines().lines(), window->lineEnd());
+        saved = saveFilesAtomically({{g_szInputFile, bytes},
+                                     {joinPath(g_szLineSizeEqnDir, kMasterFileName), bytes}});
+    }
+    if (!saved) {
+        prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,
+                      Prompter::Buttons::Ok, Prompter::Icon::Exclamation, Prompter::Owner::None);
+        return kSaveFailed;
+    }
+    g_bModified = 0;
+    return kSaved;
+}

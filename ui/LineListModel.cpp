@@ -1,0 +1,56 @@
+#include "LineListModel.h"
+
+int LineListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant LineListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        const std::string &text = line(index.row());
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    return {};
+}
+
+void LineListModel::setLines(std::vector<std::string> lines)
+{
+    beginResetModel();
+    m_lines.assign(std::move(lines));
+    endResetModel();
+}
+
+void LineListModel::appendLine(std::string line)
+{
+    insertLine(-1, std::move(line));
+}
+
+void LineListModel::insertLine(int row, std::string line)
+{
+    if (row < 0 || row > count())
+        row = count();
+    beginInsertRows(QModelIndex(), row, row);
+    m_lines.insert(static_cast<std::size_t>(row), std::move(line));
+    endInsertRows();
+}
+
+void LineListModel::removeLine(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_lines.remove(static_cast<std::size_t>(row));
+    endRemoveRows();
+}
+
+void LineListModel::replaceLine(int row, std::string line)
+{
+    if (row < 0 || row >= count())
+        return;
+    m_lines.replace(static_cast<std::size_t>(row), std::move(line));
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}

@@ -1,0 +1,68 @@
+#include "QtPrompter.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::StandardButtons standardButtons(Prompter::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompter::Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Prompter::Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Prompter::Buttons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon messageIcon(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::Question:
+        return QMessageBox::Question;
+    case Prompter::Icon::Information:
+        return QMessageBox::Information;
+    case Prompter::Icon::Exclamation:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
+} // namespace
+
+Prompter::Answer QtPrompter::show(const std::string &text, const std::string &caption,
+                                  Buttons buttons, Icon icon, Owner owner)
+{
+    QWidget *parent = owner == Owner::MainWindow ? m_mainWindow : nullptr;
+    QMessageBox box(messageIcon(icon), QString::fromLocal8Bit(caption),
+                    QString::fromLocal8Bit(text), standardButtons(buttons), parent);
+    int pressed = 0;
+    if (parent) {
+        pressed = box.exec();
+    } else {
+        // A box without an owner leaves the main window usable, as the load
+        // and the save have always done: a local loop instead of a modal one.
+        QEventLoop loop;
+        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+        box.setWindowModality(Qt::NonModal);
+        box.show();
+        loop.exec();
+        pressed = box.standardButton(box.clickedButton());
+    }
+    switch (pressed) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return buttons == Buttons::YesNoCancel ? Answer::Cancel
+               : buttons == Buttons::YesNo     ? Answer::No
+                                               : Answer::Ok;
+    }
+}

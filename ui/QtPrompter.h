@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Prompter.h"
+
+class QWidget;
+
+// Shows the program's questions and errors in Qt message boxes.
+class QtPrompter : public Prompter
+{
+public:
+    void setMainWindow(QWidget *window) { m_mainWindow = window; }
+    Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
+                Owner owner) override;
+
+private:
+    QWidget *m_mainWindow = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class FieldEdit;
+class QToolButton;
+
+// A pair of arrows attached to the field before it. A step writes the next or
+// previous whole number within the range into the field, without leading
+// zeros and without wrapping at the ends.
+class UpDownControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UpDownControl(QWidget *parent = nullptr);
+
+    void attach(FieldEdit *buddy);
+    void setRange(int lower, int upper);
+    int lower() const { return m_lower; }
+    int upper() const { return m_upper; }
+
+    // +1 steps up, -1 down.
+    void step(int delta);
+
+signals:
+    // Raised before a step; a handler that sets *allow to false stops it.
+    void aboutToStep(int delta, bool *allow);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    FieldEdit *m_buddy = nullptr;
+    QToolButton *m_up;
+    QToolButton *m_down;
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_position = 0;
+};
