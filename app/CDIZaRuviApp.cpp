@@ -6,9 +6,32 @@
 #include "HTMLHelpWrapper.h"
 #include "StartupCore.h"
 
+#include "QProcessRunner.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// The platform's print dialog, above every other window, without page ranges,
+// selection or printing to a file.
+bool choosePrinter(QPrinter &printer, const QString &title)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
 
 CDIZaRuviApp::CDIZaRuviApp(RegistryApi &registry, Prompter &prompter, std::string commandLine,
                            bool commandLineHasProgramPath)
@@ -34,6 +57,10 @@ bool CDIZaRuviApp::InitInstance()
         std::_Exit(code);
     };
     environment.winHelp = [this](std::uint64_t context) { WinHelp(context); };
+    QProcessRunner runner;
+    environment.runner = &runner;
+    environment.pause = [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); };
+    environment.choosePrinter = &choosePrinter;
 
     CDIZaRuviDlg window(std::move(environment));
     m_pMainWnd = &window;

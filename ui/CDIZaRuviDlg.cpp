@@ -1,6 +1,11 @@
 #include "CDIZaRuviDlg.h"
 
+#include "CAboutDlg.h"
 #include "CardLine.h"
+#include "CompileCommands.h"
+#include "DeckPrinter.h"
+#include "HelpRouter.h"
+#include "ProgramRunner.h"
 #include "DialogTemplate.h"
 #include "EquationFileCommands.h"
 #include "FieldEdit.h"
@@ -14,6 +19,7 @@
 #include "Symbols.h"
 #include "UpDownControl.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,7 +28,13 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
+#include <QThread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -78,6 +90,7 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     buildMenu();
     buildControls();
     connectCommands();
+    new HelpRouter(this, [this](std::uint64_t context) { m_environment.winHelp(context); });
 }
 
 CDIZaRuviDlg::~CDIZaRuviDlg()
@@ -258,6 +271,13 @@ void CDIZaRuviDlg::connectCommands()
     onClick(dlg::IDC_KEY_POINT,
             [this] { InsertEquationText(qobject_cast<QPushButton *>(control(dlg::IDC_KEY_POINT))->text()); });
     onClick(dlg::IDC_BTN_SELECT, &CDIZaRuviDlg::OnSelectSymbol);
+
+    // Compile is overridable: the button reaches it through the virtual call.
+    onClick(dlg::IDC_BTN_COMPILE, [this] { OnCompile(); });
+    onMenu(dlg::ID_FILE_PRINT, &CDIZaRuviDlg::OnPrint);
+    onClick(dlg::ID_HELP, &CDIZaRuviDlg::OnHelpCommand);
+    onMenu(dlg::ID_HELP, &CDIZaRuviDlg::OnHelpCommand);
+    onMenu(dlg::ID_APP_ABOUT, &CDIZaRuviDlg::OnAbout);
 }
 
 int CDIZaRuviDlg::DoModal()
@@ -300,8 +320,7 @@ bool CDIZaRuviDlg::OnInitDialog()
     fillList(m_cboCardType, kCardTypeLabels);
     fillList(m_cboDataType, kDataTypeLabels);
     fillList(m_cboUnits, kUnitsLabels);
-    // The system menu's About entry exists only where the platform has a
-    // system menu to add it to.
+    addSystemMenuAbout();
     setWindowIcon(programIcon());
 
     g_szInputFile = *inputPath;
@@ -598,3 +617,114 @@ void CDIZaRuviDlg::LoadSymbols()
     for (const std::string &entry : parseSymbols(file.readAll().toStdString()))
         m_cboSymbols->addItem(fromBytes(entry));
 }
+
+// ---- compile --------------------------------------------------------------
+
+void CDIZaRuviDlg::OnCompile()
+{
+    if (g_bModified) {
+        const Prompter::Answer answer = prompter().show(
+            msg::format(msg::kModifiedBeforeCompileFormat, g_szInputFile), msg::kQuestionCaption,
+            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+        if (answer != Prompter::Answer::Yes)
+            return;
+        SaveEquationFile();
+    } else if (prompter().show(msg::format(msg::kCompileQuestionFormat, g_szInputFile),
+                               msg::kPlainQuestionCaption, Prompter::Buttons::YesNo,
+                               Prompter::Icon::Question) != Prompter::Answer::Yes) {
+        return;
+    }
+    RunCompiler();
+}
+
+void CDIZaRuviDlg::RunCompiler()
+{
+    QDir::setCurrent(QString::fromLocal8Bit(m_szLineSizeEqnDir));
+    const ProgramCommand compiler = compilerCommand(m_szSourceDir, m_szLineSizeEqnDir);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RunResult run = runCommand(*m_environment.runner, compiler, true);
+    QApplication::restoreOverrideCursor();
+
+    const std::string errorFile = compilerErrorFilePath(m_szLineSizeEqnDir);
+    if (run.status == RunStatus::NotStarted) {
+        // A compiler that never ran has not compiled anything.
+        prompter().show(msg::format(msg::kUnableToStartFormat, compiler.program), msg::kErrorCaption,
+                        Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+    } else if (!pathExists(errorFile)) {
+        prompter().show(msg::kCompiledOk, msg::kInformationCaption, Prompter::Buttons::Ok,
+                        Prompter::Icon::Information);
+    } else if (prompter().show(msg::kCompileErrors, msg::kPlainQuestionCaption,
+                               Prompter::Buttons::YesNo,
+                               Prompter::Icon::Question) == Prompter::Answer::Yes) {
+        runCommand(*m_environment.runner, errorViewerCommand(errorFile), false);
+    }
+    m_environment.pause(1000);
+    QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
+}
+
+// ---- print ----------------------------------------------------------------
+
+void CDIZaRuviDlg::OnPrint()
+{
+    PrintEquationFile(m_szLineSizeEqnDir, g_szInputFile);
+}
+
+int CDIZaRuviDlg::PrintEquationFile(const std::string &folder, const std::string &path)
+{
+    const QString title = QString::fromLocal8Bit(msg::format(msg::kPrintTitleFormat, path));
+    const QString previous = QDir::currentPath();
+    if (!QDir::setCurrent(QString::fromLocal8Bit(folder)))
+        return 1;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromLocal8Bit(path));
+    int result = 1;
+    if (m_environment.choosePrinter(printer, title))
+        result = printDeckFile(printer, path);
+    QDir::setCurrent(previous);
+    return result;
+}
+
+// ---- help and About -------------------------------------------------------
+
+void CDIZaRuviDlg::OnHelpCommand()
+{
+    m_environment.winHelp(0);
+}
+
+void CDIZaRuviDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+#ifdef Q_OS_WIN
+namespace {
+constexpr UINT kSysCommandAbout = 16;
+}
+
+void CDIZaRuviDlg::addSystemMenuAbout()
+{
+    HMENU systemMenu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
+    if (!systemMenu || !*msg::kAboutMenuText)
+        return;
+    AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(systemMenu, MF_STRING, kSysCommandAbout, msg::kAboutMenuText);
+}
+
+bool CDIZaRuviDlg::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    const MSG *msgStruct = static_cast<const MSG *>(message);
+    if (msgStruct->message == WM_SYSCOMMAND && (msgStruct->wParam & 0xFFF0) == kSysCommandAbout) {
+        OnAbout();
+        *result = 0;
+        return true;
+    }
+    return QDialog::nativeEvent(eventType, message, result);
+}
+#else
+void CDIZaRuviDlg::addSystemMenuAbout()
+{
+    // The window system here gives the program no system menu to extend;
+    // About is on the Help menu.
+}
+#endif

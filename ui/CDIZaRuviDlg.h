@@ -19,6 +19,8 @@ class QMenuBar;
 class QPushButton;
 class RegistryApi;
 class UpDownControl;
+class ProgramRunner;
+class QPrinter;
 struct LineFields;
 
 // What the main window needs from its surroundings; start-up fills it in and
@@ -35,6 +37,12 @@ struct DlgEnvironment
     std::function<void(int)> exitProcess;
     // Shows help for a context number (the application's help operation).
     std::function<void(std::uint64_t)> winHelp;
+    // Starts the compiler and the error viewer.
+    ProgramRunner *runner = nullptr;
+    // Holds the user-interface thread for a number of milliseconds.
+    std::function<void(int)> pause;
+    // Lets the user choose the printer; false when the choice was cancelled.
+    std::function<bool(QPrinter &, const QString &title)> choosePrinter;
 };
 
 // The editor's one window: the line list with its buttons, the form that
@@ -97,9 +105,21 @@ public slots:
     void OnSelChangeDataType(int index);
     void OnChangeEquation();
     void OnSelectSymbol();
+    virtual void OnCompile();
+    void OnPrint();
+    void OnHelpCommand();
+    void OnAbout();
+
+    // One compile run of the master copy in LineSizeEqnDir.
+    void RunCompiler();
+    // Prints the file at `path` as saved, with `folder` current meanwhile.
+    int PrintEquationFile(const std::string &folder, const std::string &path);
 
 protected:
     void reject() override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+#endif
 
 private:
     void buildControls();
@@ -110,6 +130,7 @@ private:
     void AppendLine(bool forCopy);
     LineFields readForm() const;
     void fatalRegistryError();
+    void addSystemMenuAbout();
 
     DlgEnvironment m_environment;
     LineEnd m_lineEnd = LineEnd::Lf;
