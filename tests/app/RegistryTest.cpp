@@ -1,0 +1,148 @@
+#include "HostRegistry.h"
+#include "TestSupport.h"
+
+#include <RegistryFile.h>
+#include <qzregut.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using testsupport::ScopedEnvironment;
+using testsupport::TempDir;
+
+namespace {
+
+// The folder the utility hands back for `value` stored in an INI file in `iniFolder`.
+std::string expectedFolder(const fs::path &iniFolder, const fs::path &value)
+{
+    return (value.is_absolute() ? value : iniFolder / value).lexically_normal().string();
+}
+
+std::string installDir(const char *key, int size = kHostPathSize)
+{
+    std::string buffer(static_cast<std::size_t>(size), 'X');
+    const int result = QzRegGetInstallDir(key, buffer.data(), size);
+    const auto end = buffer.find('\0');
+    EXPECT_NE(end, std::string::npos) << "no terminator for " << key;
+    return std::to_string(result) + ":" + buffer.substr(0, end);
+}
+
+class RegistryFileTest : public testing::Test
+{
+protected:
+    void TearDown() override { QzRegTerminateProduct(); }
+
+    void writeRegistry(const std::string &text) { m_dir.write(m_file, text); }
+    fs::path iniFolder() const { return (m_dir.path() / m_file).parent_path(); }
+
+    TempDir m_dir;
+    const fs::path m_file = fs::path("host") / "registry.ini";
+    ScopedEnvironment m_registry{kRegistryFileVariable, (m_dir.path() / m_file).string()};
+};
+
+TEST_F(RegistryFileTest, ReadsTheProductsFoldersRelativeToTheFile)
+{
+    writeRegistry("; install folders\r\n"
+                  "# written by the installer\n"
+                  "[Other]\n"
+                  "SourceDir=/elsewhere\n"
+                  "\n"
+                  "[ Tally ]\n"
+                  "  HelpDir =  help  \n"
+                  "sourcedir=bin/../source/\n"
+                  "LineSizeEqnDir\t=\t/srv/tally/linesize\r\n"
+                  "HelpDir=shadowed\n");
+
+    ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
+    EXPECT_EQ(installDir("HelpDir"), "1:" + expectedFolder(iniFolder(), "help"));
+    EXPECT_EQ(installDir("SourceDir"), "1:" + expectedFolder(iniFolder(), "source"));
+    EXPECT_EQ(installDir("LineSizeEqnDir"), "1:" + expectedFolder(iniFolder(), "/srv/tally/linesize"));
+}
+
+TEST_F(RegistryFileTest, MissingOrEmptyKeyGivesNothing)
+{
+    writeRegistry("[Tally]\nHelpDir=\nSourceDir=source\n");
+
+    ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
+    EXPECT_EQ(installDir("LineSizeEqnDir"), "0:");
+    EXPECT_EQ(installDir("HelpDir"), "0:");
+}
+
+TEST_F(RegistryFileTest, FolderThatDoesNotFitIsNotCut)
+{
+    writeRegistry("[Tally]\nSourceDir=/opt/tally/source\n");
+    const std::string folder = expectedFolder(iniFolder(), "/opt/tally/source");
+    const int exact = static_cast<int>(folder.size()) + 1;
+
+    ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
+    EXPECT_EQ(installDir("SourceDir", exact), "1:" + folder);
+    EXPECT_EQ(installDir("SourceDir", exact - 1), "0:");
+    std::array<char, 4> none{};
+    EXPECT_EQ(QzRegGetInstallDir("SourceDir", none.data(), 0), 0);
+}
+
+TEST_F(RegistryFileTest, HostArrayTakesAtMost259Characters)
+{
+    const std::string fits = "/" + std::string(258, 'f');
+    const std::string tooLong = "/" + std::string(259, 'g');
+    writeRegistry("[Tally]\nSourceDir=" + fits + "\nLineSizeEqnDir=" + tooLong + "\n");
+
+    HostRegistry registry;
+    ASSERT_EQ(registry.initializeProduct("Tally", 0), 1);
+    std::string folder = "stale";
+    EXPECT_EQ(registry.getInstallDir("SourceDir", folder), 1);
+    EXPECT_EQ(folder, expectedFolder(iniFolder(), fits));
+    EXPECT_EQ(registry.getInstallDir("LineSizeEqnDir", folder), 0);
+    EXPECT_EQ(folder, "");
+}
+
+TEST_F(RegistryFileTest, MissingFileOrSectionDoesNotOpen)
+{
+    EXPECT_EQ(QzRegInitializeProduct("Tally", 0), 0);
+    EXPECT_EQ(installDir("SourceDir"), "0:");
+
+    writeRegistry("[Talley]\nSourceDir=source\n");
+    EXPECT_EQ(QzRegInitializeProduct("Tally", 0), 0);
+    EXPECT_EQ(installDir("SourceDir"), "0:");
+}
+
+TEST_F(RegistryFileTest, OpensTwiceWithoutCloseAndClosesOnce)
+{
+    writeRegistry("[Tally]\nSourceDir=first\n");
+    ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
+    writeRegistry("[Tally]\nSourceDir=second\n");
+    ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
+
+    EXPECT_EQ(installDir("SourceDir"), "1:" + expectedFolder(iniFolder(), "second"));
+    EXPECT_EQ(QzRegTerminateProduct(), 1);
+    EXPECT_EQ(installDir("SourceDir"), "0:");
+    EXPECT_EQ(QzRegTerminateProduct(), 0);
+}
+
+#ifndef _WIN32
+TEST(RegistryFileLocation, UserFolderFirstThenSystemFolders)
+{
+    TempDir dir;
+    ScopedEnvironment noOverride(kRegistryFileVariable, std::nullopt);
+    ScopedEnvironment user("XDG_CONFIG_HOME", (dir.path() / "user").string());
+    ScopedEnvironment system("XDG_CONFIG_DIRS",
+                             (dir.path() / "none").string() + ":" + (dir.path() / "system").string());
+
+    const auto systemFile = dir.write("system/Tally/registry.ini", "[Tally]\nSourceDir=source\n");
+    EXPECT_EQ(tallyRegistryFile(), systemFile);
+    ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
+    EXPECT_EQ(installDir("SourceDir"), "1:" + (dir.path() / "system/Tally/source").string());
+
+    const auto userFile = dir.write("user/Tally/registry.ini", "[Tally]\nSourceDir=/u\n");
+    EXPECT_EQ(tallyRegistryFile(), userFile);
+    ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
+    EXPECT_EQ(installDir("SourceDir"), "1:/u");
+    QzRegTerminateProduct();
+}
+#endif
+
+} // namespace
