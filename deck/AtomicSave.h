@@ -28,6 +28,14 @@ public:
     virtual bool rename(const std::string &fromPath, const std::string &toPath) = 0;
     virtual bool remove(const std::string &path) = 0;
     virtual bool exists(const std::string &path) = 0;
+    // Whether an existing file may be opened for writing. Replacing a file
+    // by renaming would pass over its read-only protection, so the save asks
+    // first and fails as writing it in place would.
+    virtual bool canWrite(const std::string &path)
+    {
+        (void)path;
+        return true;
+    }
 };
 
 std::unique_ptr<SaveFileSystem> makeRealFileSystem();

@@ -44,6 +44,8 @@ struct Decomposition
     bool descriptionEnabled = false;
     // The new data-type mirror; a comment leaves the mirror as it was.
     std::optional<int> dataTypeMirror;
+
+    bool operator==(const Decomposition &) const = default;
 };
 
 // Reads a card line into the form's values (at most its first 255 bytes).

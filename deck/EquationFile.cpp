@@ -1,0 +1,94 @@
+#include "EquationFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+DeckText parseDeck(std::string_view bytes)
+{
+    DeckText deck;
+    bool sawLineEnd = false;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t lf = bytes.find('\n', start);
+        if (lf == std::string_view::npos) {
+            // A last line without a line end; a CR in it is one of its bytes.
+            deck.lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        std::size_t end = lf;
+        const bool crLf = end > start && bytes[end - 1] == '\r';
+        if (crLf)
+            --end;
+        if (!sawLineEnd) {
+            deck.lineEnd = crLf ? LineEnd::CrLf : LineEnd::Lf;
+            sawLineEnd = true;
+        }
+        deck.lines.emplace_back(bytes.substr(start, end - start));
+        start = lf + 1;
+    }
+    return deck;
+}
+
+std::string serializeDeck(const std::vector<std::string> &lines, LineEnd lineEnd)
+{
+    const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
+    std::size_t size = 0;
+    for (const std::string &line : lines)
+        size += line.size() + end.size();
+
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string &line : lines) {
+        bytes += line;
+        bytes += end;
+    }
+    return bytes;
+}
+
+ReadStatus readEquationFile(const std::string &path, std::string &bytes)
+{
+    if (path.empty())
+        return ReadStatus::CannotOpen;
+
+    // Opened for updating as well as reading: a file the user may not write
+    // is refused here rather than at the save.
+    std::FILE *file = std::fopen(path.c_str(), "r+b");
+    if (!file)
+        return ReadStatus::CannotOpen;
+
+    std::string content;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return ReadStatus::CannotOpen;
+
+    bytes = std::move(content);
+    return ReadStatus::Ok;
+}
+
+bool pathExists(const std::string &path)
+{
+    if (path.empty())
+        return false;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+std::string joinPath(const std::string &folder, const std::string &name)
+{
+#ifdef _WIN32
+    constexpr char kSeparator = '\\';
+    const bool endsWithSeparator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+#else
+    constexpr char kSeparator = '/';
+    const bool endsWithSeparator = !folder.empty() && folder.back() == '/';
+#endif
+    if (endsWithSeparator)
+        return folder + name;
+    return folder + kSeparator + name;
+}

@@ -1,0 +1,307 @@
+#include "AtomicSave.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Rename };
+
+const char *callName(Call call)
+{
+    switch (call) {
+    case Call::CanWrite: return "canWrite";
+    case Call::CreateTemporary: return "createTemporary";
+    case Call::Write: return "write";
+    case Call::Sync: return "sync";
+    case Call::CopyPermissions: return "copyPermissions";
+    case Call::Rename: return "rename";
+    }
+    return "?";
+}
+
+void PrintTo(Call call, std::ostream *out)
+{
+    *out << callName(call);
+}
+
+// The real file system, counting the calls of each kind and failing the
+// chosen one as the real call would, without doing it.
+class FailingFileSystem final : public SaveFileSystem
+{
+public:
+    explicit FailingFileSystem(Call failing = Call::Write, int failingCall = 0)
+        : m_failing(failing), m_failingCall(failingCall)
+    {
+    }
+
+    bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
+    {
+        return pass(Call::CreateTemporary) && m_real->createTemporary(nearPath, temporaryPath);
+    }
+    bool write(const std::string &temporaryPath, const std::string &bytes) override
+    {
+        if (!pass(Call::Write)) {
+            // A disk that fills up leaves part of the content behind.
+            m_real->write(temporaryPath, bytes.substr(0, bytes.size() / 2));
+            return false;
+        }
+        return m_real->write(temporaryPath, bytes);
+    }
+    bool sync(const std::string &temporaryPath) override
+    {
+        return pass(Call::Sync) && m_real->sync(temporaryPath);
+    }
+    bool copyPermissions(const std::string &fromPath, const std::string &toPath) override
+    {
+        return pass(Call::CopyPermissions) && m_real->copyPermissions(fromPath, toPath);
+    }
+    bool rename(const std::string &fromPath, const std::string &toPath) override
+    {
+        return pass(Call::Rename) && m_real->rename(fromPath, toPath);
+    }
+    bool remove(const std::string &path) override { return m_real->remove(path); }
+    bool exists(const std::string &path) override { return m_real->exists(path); }
+    bool canWrite(const std::string &path) override { return pass(Call::CanWrite) && m_real->canWrite(path); }
+
+    std::map<Call, int> calls;
+
+private:
+    bool pass(Call call) { return ++calls[call] != m_failingCall || call != m_failing; }
+
+    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
+    Call m_failing;
+    int m_failingCall;
+};
+
+const std::string kOldDeck = "* old deck\r\nL0010D OLD\r\n";
+const std::string kOldMaster = "* old master\r\n";
+using namespace std::string_literals;
+const std::string kNewDeck = "* new deck\r\nL0010D NEW \xE9\xFF\x80\0\r\n"s;
+
+// An input folder and a master folder, as the save meets them.
+class TwoFolders : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        stdfs::create_directory(m_scratch.path() / "input");
+        stdfs::create_directory(m_scratch.path() / "master");
+        writeBytes(m_input, kOldDeck);
+        writeBytes(m_master, kOldMaster);
+        stdfs::permissions(m_input, stdfs::perms(0640));
+        stdfs::permissions(m_master, stdfs::perms(0604));
+    }
+
+    std::vector<FileContent> both() const { return {{m_input, kNewDeck}, {m_master, kNewDeck}}; }
+
+    void expectOriginalsIntact() const
+    {
+        EXPECT_EQ(readBytes(m_input), kOldDeck);
+        EXPECT_EQ(readBytes(m_master), kOldMaster);
+        EXPECT_EQ(permissionBits(m_input), 0640u);
+        EXPECT_EQ(permissionBits(m_master), 0604u);
+        expectNoStrayFiles();
+    }
+
+    void expectNoStrayFiles() const
+    {
+        EXPECT_EQ(folderEntries(m_scratch.path() / "input"), std::set<std::string>{"DECK.DAT"});
+        const std::set<std::string> master =
+            stdfs::exists(m_master) ? std::set<std::string>{"LINSZEQN.DAT"} : std::set<std::string>{};
+        EXPECT_EQ(folderEntries(m_scratch.path() / "master"), master);
+    }
+
+    ScratchFolder m_scratch;
+    const std::string m_input = (m_scratch.path() / "input" / "DECK.DAT").string();
+    const std::string m_master = (m_scratch.path() / "master" / "LINSZEQN.DAT").string();
+};
+
+TEST_F(TwoFolders, WritesBothFilesAndKeepsTheirPermissions)
+{
+    ASSERT_TRUE(saveFilesAtomically(both()));
+    EXPECT_EQ(readBytes(m_input), kNewDeck);
+    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(permissionBits(m_input), 0640u);
+    EXPECT_EQ(permissionBits(m_master), 0604u);
+    expectNoStrayFiles();
+}
+
+TEST_F(TwoFolders, NamingTheSameFileTwiceWritesItOnce)
+{
+    const std::string sameInput = (m_scratch.path() / "input" / "." / "DECK.DAT").string();
+    const std::string newFile = (m_scratch.path() / "master" / "NEW.DAT").string();
+    const std::string sameNewFile = (m_scratch.path() / "input" / ".." / "master" / "NEW.DAT").string();
+    FailingFileSystem fs;
+    ASSERT_TRUE(saveFilesAtomically(
+        {{m_input, kNewDeck}, {sameInput, kNewDeck}, {newFile, kNewDeck}, {sameNewFile, kNewDeck}}, &fs));
+    EXPECT_EQ(fs.calls[Call::Write], 2);
+    EXPECT_EQ(readBytes(m_input), kNewDeck);
+    EXPECT_EQ(readBytes(newFile), kNewDeck);
+    EXPECT_EQ(folderEntries(m_scratch.path() / "master"), (std::set<std::string>{"LINSZEQN.DAT", "NEW.DAT"}));
+}
+
+#ifndef _WIN32
+TEST_F(TwoFolders, ANewFileGetsThePermissionsOfAnOrdinaryCreate)
+{
+    stdfs::remove(m_master);
+    const mode_t previous = ::umask(027);
+    const bool saved = saveFilesAtomically(both());
+    ::umask(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(permissionBits(m_master), 0640u);
+}
+#endif
+
+struct Fault
+{
+    const char *name;
+    Call call;
+    int number;  // which call of that kind fails, from 1
+    bool masterExists = true;
+};
+
+// Failures name the row rather than dumping its bytes.
+void PrintTo(const Fault &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class FailedSave : public TwoFolders, public testing::WithParamInterface<Fault>
+{
+};
+
+TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
+{
+    if (!GetParam().masterExists)
+        stdfs::remove(m_master);
+    FailingFileSystem fs(GetParam().call, GetParam().number);
+    EXPECT_FALSE(saveFilesAtomically(both(), &fs));
+    ASSERT_GE(fs.calls[GetParam().call], GetParam().number) << "the fault was never reached";
+    EXPECT_EQ(readBytes(m_input), kOldDeck);
+    EXPECT_EQ(permissionBits(m_input), 0640u);
+    if (GetParam().masterExists) {
+        expectOriginalsIntact();
+    } else {
+        EXPECT_FALSE(stdfs::exists(m_master));
+        expectNoStrayFiles();
+    }
+}
+
+// With two existing files the save creates a temporary and reserves a backup
+// name for each, then moves each original aside and its temporary in.
+const Fault kFaults[] = {
+    {"InputReadOnly", Call::CanWrite, 1},
+    {"MasterReadOnly", Call::CanWrite, 2},
+    {"InputTemporary", Call::CreateTemporary, 1},
+    {"InputBackupName", Call::CreateTemporary, 2},
+    {"MasterTemporary", Call::CreateTemporary, 3},
+    {"MasterBackupName", Call::CreateTemporary, 4},
+    {"InputWrite", Call::Write, 1},
+    {"MasterWriteDiskFull", Call::Write, 2},
+    {"InputSync", Call::Sync, 1},
+    {"MasterSync", Call::Sync, 2},
+    {"InputPermissions", Call::CopyPermissions, 1},
+    {"MasterPermissions", Call::CopyPermissions, 2},
+    {"InputMovedAside", Call::Rename, 1},
+    {"InputReplaced", Call::Rename, 2},
+    {"MasterMovedAsideAfterInputReplaced", Call::Rename, 3},
+    {"MasterReplacedAfterInputReplaced", Call::Rename, 4},
+    {"NewMasterPermissions", Call::CopyPermissions, 2, false},
+    {"NewMasterPlacedAfterInputReplaced", Call::Rename, 3, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, FailedSave, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault> &row) { return std::string(row.param.name); });
+
+// A save that gains a call must gain its row above.
+TEST_F(TwoFolders, TheFaultTableCoversEveryCallOfASave)
+{
+    std::map<Call, int> covered;
+    for (const Fault &fault : kFaults) {
+        if (fault.masterExists)
+            covered[fault.call] = std::max(covered[fault.call], fault.number);
+    }
+    FailingFileSystem fs;
+    ASSERT_TRUE(saveFilesAtomically(both(), &fs));
+    EXPECT_EQ(fs.calls, covered);
+}
+
+#ifndef _WIN32
+struct RealFault
+{
+    const char *name;
+    unsigned inputFolderMode;
+    unsigned inputMode;
+    unsigned masterFolderMode;
+};
+
+// Failures name the row rather than dumping its bytes.
+void PrintTo(const RealFault &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class UnprivilegedSave : public TwoFolders, public testing::WithParamInterface<RealFault>
+{
+};
+
+// Run as a user the permission bits stop, the save meets real refusals.
+TEST_P(UnprivilegedSave, FailsWithoutTouchingEitherFile)
+{
+    const RealFault &fault = GetParam();
+    stdfs::permissions(m_scratch.path(), stdfs::perms(0755));
+    stdfs::permissions(m_input, stdfs::perms(fault.inputMode));
+    stdfs::permissions(m_master, stdfs::perms(0666));
+    stdfs::permissions(m_scratch.path() / "input", stdfs::perms(fault.inputFolderMode));
+    stdfs::permissions(m_scratch.path() / "master", stdfs::perms(fault.masterFolderMode));
+    const std::vector<FileContent> files = both();
+    EXPECT_EQ(runUnprivileged([&files] { return saveFilesAtomically(files) ? 0 : 1; }), 1);
+
+    stdfs::permissions(m_scratch.path() / "input", stdfs::perms(0755));
+    stdfs::permissions(m_scratch.path() / "master", stdfs::perms(0755));
+    EXPECT_EQ(readBytes(m_input), kOldDeck);
+    EXPECT_EQ(readBytes(m_master), kOldMaster);
+    EXPECT_EQ(permissionBits(m_input), fault.inputMode);
+    expectNoStrayFiles();
+}
+
+TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
+{
+    stdfs::permissions(m_scratch.path(), stdfs::perms(0755));
+    stdfs::permissions(m_input, stdfs::perms(0666));
+    stdfs::permissions(m_master, stdfs::perms(0666));
+    stdfs::permissions(m_scratch.path() / "input", stdfs::perms(0777));
+    stdfs::permissions(m_scratch.path() / "master", stdfs::perms(0777));
+    const std::vector<FileContent> files = both();
+    EXPECT_EQ(runUnprivileged([&files] { return saveFilesAtomically(files) ? 0 : 1; }), 0);
+    EXPECT_EQ(readBytes(m_input), kNewDeck);
+    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(permissionBits(m_input), 0666u);
+    expectNoStrayFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, UnprivilegedSave,
+    testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555},
+                    RealFault{"InputFileReadOnly", 0777, 0444, 0777},
+                    RealFault{"InputFolderUnwritable", 0555, 0666, 0777}),
+    [](const testing::TestParamInfo<RealFault> &row) { return std::string(row.param.name); });
+#endif
+
+} // namespace

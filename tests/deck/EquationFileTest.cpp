@@ -1,0 +1,140 @@
+#include "EquationFile.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Every byte value but the two that end lines.
+std::string everyLineByte()
+{
+    std::string bytes;
+    for (int c = 0; c < 256; ++c) {
+        if (c != '\n' && c != '\r')
+            bytes += static_cast<char>(c);
+    }
+    return bytes;
+}
+
+struct DeckCase
+{
+    const char *name;
+    std::string bytes;
+    Lines lines;
+    LineEnd lineEnd;
+    std::string saved;  // what writing the parsed lines gives
+};
+
+// Failures name the row rather than dumping its bytes.
+void PrintTo(const DeckCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class DeckRoundTrip : public testing::TestWithParam<DeckCase>
+{
+};
+
+TEST_P(DeckRoundTrip, ParsesAndWritesBack)
+{
+    const DeckCase &c = GetParam();
+    const DeckText deck = parseDeck(c.bytes);
+    EXPECT_EQ(deck.lines, c.lines);
+    EXPECT_EQ(deck.lineEnd, c.lineEnd);
+    const std::string saved = serializeDeck(deck.lines, deck.lineEnd);
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(parseDeck(saved).lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DeckRoundTrip,
+    testing::Values(
+        DeckCase{"CrLf", "* one\r\nL0010D  \r\n", {"* one", "L0010D  "}, LineEnd::CrLf, "* one\r\nL0010D  \r\n"},
+        DeckCase{"Lf", "* one\nL0010D  \n", {"* one", "L0010D  "}, LineEnd::Lf, "* one\nL0010D  \n"},
+        DeckCase{"NoFinalLineEnd", "a\nb", {"a", "b"}, LineEnd::Lf, "a\nb\n"},
+        DeckCase{"NoFinalCrLf", "a\r\nb", {"a", "b"}, LineEnd::CrLf, "a\r\nb\r\n"},
+        DeckCase{"EmptyFile", "", {}, LineEnd::Lf, ""},
+        DeckCase{"OneEmptyLine", "\n", {""}, LineEnd::Lf, "\n"},
+        DeckCase{"EmptyLinesCrLf", "\r\n\r\n", {"", ""}, LineEnd::CrLf, "\r\n\r\n"},
+        DeckCase{"EveryByteValue", everyLineByte() + "\r\n", {everyLineByte()}, LineEnd::CrLf,
+                 everyLineByte() + "\r\n"},
+        DeckCase{"LineOf300KeptWhole", std::string(300, 'x') + "\ny\n", {std::string(300, 'x'), "y"}, LineEnd::Lf,
+                 std::string(300, 'x') + "\ny\n"},
+        DeckCase{"LoneCrIsPartOfTheLine", "a\rb\r\nc\n", {"a\rb", "c"}, LineEnd::CrLf, "a\rb\r\nc\r\n"},
+        DeckCase{"FirstLineEndDecides", "a\nb\r\nc\r\n", {"a", "b", "c"}, LineEnd::Lf, "a\nb\nc\n"}),
+    [](const testing::TestParamInfo<DeckCase> &row) { return std::string(row.param.name); });
+
+TEST(ReadEquationFile, ReadsEveryByte)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("DECK.DAT");
+    const std::string bytes = everyLineByte() + "\r\n\n\r";
+    writeBytes(path, bytes);
+    std::string read;
+    ASSERT_EQ(readEquationFile(path, read), ReadStatus::Ok);
+    EXPECT_EQ(read, bytes);
+}
+
+TEST(ReadEquationFile, RefusesWhatCannotBeOpenedForUpdating)
+{
+    ScratchFolder folder;
+    const std::string keep = "untouched";
+    for (const std::string &path :
+         {std::string(), folder.file("MISSING.DAT"), folder.path().string(), folder.file(std::string(5000, 'n'))}) {
+        std::string bytes = keep;
+        EXPECT_EQ(readEquationFile(path, bytes), ReadStatus::CannotOpen) << path.substr(0, 80);
+        EXPECT_EQ(bytes, keep);
+    }
+}
+
+#ifndef _WIN32
+TEST(ReadEquationFile, RefusesAFileTheUserMayOnlyRead)
+{
+    ScratchFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const std::string path = folder.file("DECK.DAT");
+    writeBytes(path, "L0010D\n");
+
+    const auto readAsUser = [&path] {
+        std::string bytes;
+        return readEquationFile(path, bytes) == ReadStatus::Ok && bytes == "L0010D\n" ? 0 : 1;
+    };
+    // Writable by everyone it loads; readable only, it does not.
+    std::filesystem::permissions(path, std::filesystem::perms(0666));
+    EXPECT_EQ(runUnprivileged(readAsUser), 0);
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
+    EXPECT_EQ(runUnprivileged(readAsUser), 1);
+}
+#endif
+
+TEST(PathExists, SeesFilesAndFoldersOnly)
+{
+    ScratchFolder folder;
+    writeBytes(folder.file("DECK.DAT"), "");
+    EXPECT_TRUE(pathExists(folder.file("DECK.DAT")));
+    EXPECT_TRUE(pathExists(folder.path().string()));
+    EXPECT_FALSE(pathExists(folder.file("MISSING.DAT")));
+    EXPECT_FALSE(pathExists(""));
+}
+
+TEST(JoinPath, UsesOnePlatformSeparator)
+{
+#ifdef _WIN32
+    EXPECT_EQ(joinPath("C:\\Tally\\LSE", "LINSZEQN.DAT"), "C:\\Tally\\LSE\\LINSZEQN.DAT");
+    EXPECT_EQ(joinPath("C:\\Tally\\LSE\\", "LINSZEQN.DAT"), "C:\\Tally\\LSE\\LINSZEQN.DAT");
+#else
+    EXPECT_EQ(joinPath("/opt/tally/lse", "LINSZEQN.DAT"), "/opt/tally/lse/LINSZEQN.DAT");
+    EXPECT_EQ(joinPath("/opt/tally/lse/", "LINSZEQN.DAT"), "/opt/tally/lse/LINSZEQN.DAT");
+    EXPECT_EQ(joinPath("/", "LINSZEQN.DAT"), "/LINSZEQN.DAT");
+#endif
+}
+
+} // namespace
