@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EquationFile.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +27,6 @@ inline constexpr const char *kHelpDirKey = "HelpDir";
 inline constexpr const char *kSourceDirKey = "SourceDir";
 inline constexpr const char *kLineSizeEqnDirKey = "LineSizeEqnDir";
 inline constexpr const char *kSymbolsFileName = "QZEq_sym.fil";
-inline constexpr const char *kMasterFileName = "LINSZEQN.DAT";
 inline constexpr const char *kProgramFileName = "DIZaRuvi.exe";
 inline constexpr const char *kInputExtension = ".DAT";
 

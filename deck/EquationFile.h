@@ -6,6 +6,10 @@
 
 // Reading and writing the deck as bytes. The deck is single-byte text; every
 // byte value survives a load and a save.
+// The master copy the save writes beside the deck, in LineSizeEqnDir; the
+// host's compiler reads it.
+inline constexpr const char *kMasterFileName = "LINSZEQN.DAT";
+
 enum class LineEnd { Lf, CrLf };
 
 struct DeckText

@@ -1,0 +1,198 @@
+#include "DeckPrinter.h"
+#include "PrintLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Word
+{
+    QString text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+};
+
+// Prints into a PDF file and reads it back with poppler's pdftotext.
+class DeckPrinterTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (m_pdftotext.isEmpty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        ASSERT_TRUE(m_dir.isValid());
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(pdfPath());
+        m_printer.setPageSize(QPageSize(QPageSize::A4));
+        m_printer.setPageOrientation(QPageLayout::Portrait);
+    }
+
+    QString pdfPath() const { return m_dir.filePath(QStringLiteral("deck.pdf")); }
+
+    std::string writeDeck(const std::string &bytes) const
+    {
+        const std::string path = QFile::encodeName(m_dir.filePath(QStringLiteral("EQN 1.DAT"))).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    QString pdfText(const QStringList &options) const
+    {
+        QProcess process;
+        process.start(m_pdftotext, options + QStringList{pdfPath(), QStringLiteral("-")});
+        if (!process.waitForFinished(-1))
+            return {};
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The deck's line labels on each page, in reading order.
+    std::vector<QStringList> labelsByPage() const
+    {
+        std::vector<QStringList> pages;
+        QStringList parts = pdfText({}).split(QLatin1Char('\f'));
+        parts.removeLast();  // after the last page's form feed
+        const QRegularExpression label(QStringLiteral("LINE\\d\\d\\d"));
+        for (const QString &part : parts) {
+            QStringList labels;
+            for (const QRegularExpressionMatch &m : label.globalMatch(part))
+                labels << m.captured();
+            pages.push_back(labels);
+        }
+        return pages;
+    }
+
+    std::vector<Word> words() const
+    {
+        std::vector<Word> result;
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+        for (const QRegularExpressionMatch &m : word.globalMatch(pdfText({QStringLiteral("-bbox")})))
+            result.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+        return result;
+    }
+
+    QString m_pdftotext;
+    QTemporaryDir m_dir;
+    QPrinter m_printer{QPrinter::HighResolution};
+};
+
+Word wordOf(const std::vector<Word> &words, const QString &text)
+{
+    for (const Word &word : words)
+        if (word.text == text)
+            return word;
+    ADD_FAILURE() << "not printed: " << text.toStdString();
+    return {};
+}
+
+std::string labelledLines(int count)
+{
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) {
+        char label[16];
+        std::snprintf(label, sizeof label, "LINE%03d", i);
+        bytes += std::string(label) + " X\n";
+    }
+    return bytes;
+}
+
+QStringList labels(int first, int last)
+{
+    QStringList result;
+    for (int i = first; i <= last; ++i)
+        result << QStringLiteral("LINE%1").arg(i, 3, 10, QLatin1Char('0'));
+    return result;
+}
+
+TEST_F(DeckPrinterTest, SixtyOneLinesToAPage)
+{
+    const std::string deck = writeDeck(labelledLines(70));
+    ASSERT_EQ(printDeckFile(m_printer, deck), 0);
+    EXPECT_EQ(labelsByPage(), (std::vector<QStringList>{labels(1, 61), labels(62, 70)}));
+    // The job is named after the file.
+    EXPECT_TRUE(pdfText({QStringLiteral("-bbox")}).contains(QStringLiteral("<title>%1</title>").arg(QString::fromStdString(deck))));
+}
+
+TEST_F(DeckPrinterTest, CopiesThePrinterCannotMakeArePrintedOnePerSet)
+{
+    if (m_printer.supportsMultipleCopies())
+        GTEST_SKIP() << "this printer makes copies itself";
+    m_printer.setCopyCount(2);
+    ASSERT_EQ(printDeckFile(m_printer, writeDeck(labelledLines(10))), 0);
+    EXPECT_EQ(labelsByPage(), (std::vector<QStringList>{labels(1, 10), labels(1, 10)}));
+}
+
+TEST_F(DeckPrinterTest, BytesPrintAsLatin1AndTheLastLineNeedsNoLineEnd)
+{
+    ASSERT_EQ(printDeckFile(m_printer, writeDeck("LINE001 caf\xe9\nLINE002 end")), 0);
+    const QString text = pdfText({});
+    EXPECT_TRUE(text.contains(QStringLiteral("LINE001 caf\u00e9"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("LINE002 end"))) << text.toStdString();
+}
+
+TEST_F(DeckPrinterTest, EmptyFileStartsNoJob)
+{
+    EXPECT_EQ(printDeckFile(m_printer, writeDeck("")), 0);
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+}
+
+TEST_F(DeckPrinterTest, MissingFilePrintsNothing)
+{
+    EXPECT_EQ(printDeckFile(m_printer, QFile::encodeName(m_dir.filePath(QStringLiteral("none.DAT"))).toStdString()), 1);
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+}
+
+class DeckPrinterGeometryTest : public DeckPrinterTest, public testing::WithParamInterface<QPageLayout::Orientation>
+{
+};
+
+// Characters advance by W, lines by about H, and the text starts four cells
+// in from the printable area's left edge.
+TEST_P(DeckPrinterGeometryTest, FontIsSizedFromThePageWidth)
+{
+    m_printer.setPageOrientation(GetParam());
+    const std::string wide(40, 'M');
+    const std::string deck = "LINE001 " + wide + "\n" + labelledLines(61).substr(std::string("LINE001 X\n").size());
+    ASSERT_EQ(printDeckFile(m_printer, writeDeck(deck)), 0);
+
+    const int pageWidth = qRound(m_printer.paperRect(QPrinter::DevicePixel).width());
+    const int orientation = GetParam() == QPageLayout::Landscape ? kOrientationLandscape : kOrientationPortrait;
+    const FontCells cells = fontCells(pageWidth, true, orientation);
+    const double points = 72.0 / m_printer.resolution();
+    const double left = m_printer.pageRect(QPrinter::DevicePixel).x();
+
+    const std::vector<Word> found = words();
+    const Word first = wordOf(found, QStringLiteral("LINE001"));
+    const Word wideWord = wordOf(found, QString::fromStdString(wide));
+    const Word lastOfPage = wordOf(found, QStringLiteral("LINE061"));
+    // Stretch comes in whole percents.
+    const double widthTolerance = 0.005 * 40 * cells.width * points;
+    EXPECT_NEAR(first.xMin, (left + 4 * cells.width) * points, 0.5);
+    EXPECT_NEAR(wideWord.xMin - first.xMin, 8 * cells.width * points, widthTolerance);
+    EXPECT_NEAR(wideWord.xMax - wideWord.xMin, 40 * cells.width * points, widthTolerance);
+    EXPECT_NEAR(lastOfPage.yMin - first.yMin, 60 * cells.height * points, 0.01 * 60 * cells.height * points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, DeckPrinterGeometryTest,
+                         testing::Values(QPageLayout::Portrait, QPageLayout::Landscape),
+                         [](const testing::TestParamInfo<QPageLayout::Orientation> &row) {
+                             return row.param == QPageLayout::Portrait ? "Portrait" : "Landscape";
+                         });
+
+} // namespace

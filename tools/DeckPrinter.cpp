@@ -1,0 +1,96 @@
+#include "DeckPrinter.h"
+
+#include "PrintLayout.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// "Courier New" with a cell height of H and an average character width of W
+// device units, as the font mapper of the host's platform makes it: the em is
+// scaled so that ascent and descent fill H, and the glyphs are stretched so
+// that each character advances by W.
+QFont printerFont(const FontCells &cells, QPaintDevice *device)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setPixelSize(std::max(1, cells.height));
+
+    const qreal height = QFontMetricsF(font, device).height();
+    if (height > 0)
+        font.setPixelSize(std::max(1, qRound(cells.height * cells.height / height)));
+
+    // Stretch is whole percents, so the width is met to within half a percent.
+    const qreal natural = QFontMetricsF(font, device).horizontalAdvance(QLatin1Char('0'));
+    if (natural > 0)
+        font.setStretch(std::clamp(qRound(100.0 * cells.width / natural), 1, 4000));
+    return font;
+}
+
+bool readFile(const std::string &path, std::string &bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+} // namespace
+
+int printDeckFile(QPrinter &printer, const std::string &path)
+{
+    std::string bytes;
+    if (!readFile(path, bytes))
+        return 1;
+
+    const int pageWidth = qRound(printer.paperRect(QPrinter::DevicePixel).width());
+    const int orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
+                                ? kOrientationLandscape
+                                : kOrientationPortrait;
+    const FontCells cells = fontCells(pageWidth, true, orientation);
+    const QFont font = printerFont(cells, &printer);
+    const QFontMetrics metrics(font, &printer);
+    const int lineStep = metrics.height() + metrics.leading();
+
+    // A printer that makes the copies itself gets one set.
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    const std::vector<PrintPage> pages = layoutPages(bytes, copies, cells.width, lineStep);
+    if (std::all_of(pages.begin(), pages.end(), [](const PrintPage &page) { return page.lines.empty(); }))
+        return 0;
+
+    printer.setDocName(QFile::decodeName(QByteArray::fromStdString(path)));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 1;
+    painter.setFont(font);
+    bool firstPage = true;
+    for (const PrintPage &page : pages) {
+        if (page.lines.empty())
+            continue;
+        if (!firstPage)
+            printer.newPage();
+        firstPage = false;
+        // Positions give the top of the cell; text is drawn from its baseline.
+        for (const PrintedLine &line : page.lines)
+            painter.drawText(QPointF(line.x, line.y + metrics.ascent()),
+                             QString::fromLatin1(line.text.data(), static_cast<qsizetype>(line.text.size())));
+    }
+    painter.end();
+    return 0;
+}

@@ -1,0 +1,8 @@
+#include "ProgramRunner.h"
+
+#include "CompileCommands.h"
+
+RunResult runCommand(ProgramRunner &runner, const ProgramCommand &command, bool wait)
+{
+    return runner.run(command.program, command.arguments, wait);
+}
