@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -283,7 +284,14 @@ void CDIZaRuviDlg::connectCommands()
 int CDIZaRuviDlg::DoModal()
 {
     OnInitDialog();
-    return exec();
+    // The window's run is the program's only loop. It is not made modal in
+    // Qt's sense: the load's and the save's boxes have no owner and must
+    // still take input while the window stays usable behind them.
+    show();
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
+    return result();
 }
 
 void CDIZaRuviDlg::fatalRegistryError()

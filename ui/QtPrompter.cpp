@@ -49,6 +49,8 @@ Prompter::Answer QtPrompter::show(const std::string &text, const std::string &ca
         QEventLoop loop;
         QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
         box.setWindowModality(Qt::NonModal);
+        // Without an owner it could fall behind the window it asks about.
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.show();
         loop.exec();
         pressed = box.standardButton(box.clickedButton());
