@@ -21,6 +21,7 @@ class RegistryApi;
 class UpDownControl;
 class ProgramRunner;
 class QPrinter;
+class SaveFileSystem;
 struct LineFields;
 
 // What the main window needs from its surroundings; start-up fills it in and
@@ -43,6 +44,8 @@ struct DlgEnvironment
     std::function<void(int)> pause;
     // Lets the user choose the printer; false when the choice was cancelled.
     std::function<bool(QPrinter &, const QString &title)> choosePrinter;
+    // The file system the save writes through; null for the real one.
+    SaveFileSystem *saveFileSystem = nullptr;
 };
 
 // The editor's one window: the line list with its buttons, the form that
@@ -70,6 +73,7 @@ public:
 
     LineListModel &lineModel() { return *m_lineModel; }
     Prompter &prompter() { return *m_environment.prompter; }
+    SaveFileSystem *saveFileSystem() const { return m_environment.saveFileSystem; }
     LineEnd lineEnd() const { return m_lineEnd; }
     void setDeck(std::vector<std::string> lines, LineEnd lineEnd);
     void showInputFile(const std::string &path);

@@ -54,7 +54,8 @@ int SaveEquationFile()
     if (!g_szInputFile.empty()) {
         const std::string bytes = serializeDeck(window->lineModel().lines().lines(), window->lineEnd());
         saved = saveFilesAtomically({{g_szInputFile, bytes},
-                                     {joinPath(g_szLineSizeEqnDir, kMasterFileName), bytes}});
+                                     {joinPath(g_szLineSizeEqnDir, kMasterFileName), bytes}},
+                                    window->saveFileSystem());
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,
