@@ -1,0 +1,419 @@
+#include "UiTestSupport.h"
+
+#include "DialogTemplate.h"
+#include "FieldEdit.h"
+#include "Globals.h"
+#include "UpDownControl.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace uitest {
+
+// ---- prompter --------------------------------------------------------------
+
+void ScriptedPrompter::expect(std::string caption, Answer answer)
+{
+    m_script.emplace_back(std::move(caption), answer);
+}
+
+Prompter::Answer ScriptedPrompter::show(const std::string &text, const std::string &caption,
+                                        Buttons buttons, Icon icon, Owner owner)
+{
+    m_shown.push_back({text, caption, buttons, icon, owner});
+    if (m_script.empty()) {
+        ADD_FAILURE() << "Unexpected message box \"" << caption << "\": " << text;
+        // The answer that changes least.
+        switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::YesNoCancel:
+            return Answer::Cancel;
+        }
+    }
+    const auto [expectedCaption, answer] = m_script.front();
+    m_script.pop_front();
+    EXPECT_EQ(caption, expectedCaption) << "message box text: " << text;
+    return answer;
+}
+
+void ScriptedPrompter::verifyDone()
+{
+    for (const auto &[caption, answer] : m_script)
+        ADD_FAILURE() << "A message box \"" << caption << "\" was expected but never shown";
+    m_script.clear();
+}
+
+// ---- registry --------------------------------------------------------------
+
+int FakeRegistry::initializeProduct(const std::string &, int)
+{
+    return initializeResult;
+}
+
+int FakeRegistry::getInstallDir(const std::string &key, std::string &folder)
+{
+    if (key == kHelpDirKey) {
+        if (helpDirResult)
+            folder = helpDir;
+        return helpDirResult;
+    }
+    if (key == kSourceDirKey) {
+        if (sourceDirResult)
+            folder = sourceDir;
+        return sourceDirResult;
+    }
+    if (key == kLineSizeEqnDirKey) {
+        if (lineSizeEqnDirResult)
+            folder = lineSizeEqnDir;
+        return lineSizeEqnDirResult;
+    }
+    ADD_FAILURE() << "unknown folder key " << key;
+    return 0;
+}
+
+// ---- files -----------------------------------------------------------------
+
+namespace {
+
+std::string nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+} // namespace
+
+TestInstall::TestInstall()
+{
+    EXPECT_TRUE(m_root.isValid());
+    QDir root(m_root.path());
+    root.mkdir(QStringLiteral("source"));
+    root.mkdir(QStringLiteral("eqn"));
+    root.mkdir(QStringLiteral("data"));
+}
+
+std::string TestInstall::sourceDir() const
+{
+    return nativePath(m_root.filePath(QStringLiteral("source")));
+}
+
+std::string TestInstall::lineSizeEqnDir() const
+{
+    return nativePath(m_root.filePath(QStringLiteral("eqn")));
+}
+
+std::string TestInstall::deckPath() const
+{
+    return nativePath(m_root.filePath(QStringLiteral("data/DECK.DAT")));
+}
+
+std::string TestInstall::masterPath() const
+{
+    return nativePath(m_root.filePath(QStringLiteral("eqn/LINSZEQN.DAT")));
+}
+
+std::string TestInstall::symbolsPath() const
+{
+    return nativePath(m_root.filePath(QStringLiteral("source/QZEq_sym.fil")));
+}
+
+void TestInstall::writeDeck(const std::string &bytes) const
+{
+    writeFile(deckPath(), bytes);
+}
+
+void TestInstall::writeSymbols(const std::string &bytes) const
+{
+    writeFile(symbolsPath(), bytes);
+}
+
+void TestInstall::writeMaster(const std::string &bytes) const
+{
+    writeFile(masterPath(), bytes);
+}
+
+bool fileExists(const std::string &path)
+{
+    return std::filesystem::exists(path);
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    EXPECT_TRUE(out.good()) << path;
+}
+
+std::string lfText(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    return text;
+}
+
+std::string card(std::initializer_list<std::pair<int, std::string>> fields)
+{
+    std::string line(95, ' ');
+    for (const auto &[column, text] : fields)
+        line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+    return line;
+}
+
+namespace deck {
+
+std::string descriptor()
+{
+    return card({{1, "L0010D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=1"}, {49, "MAX=24"}});
+}
+
+std::vector<std::string> lines()
+{
+    return {kComment, descriptor(), kEquation, kSecondComment};
+}
+
+std::string text()
+{
+    std::string bytes;
+    for (const std::string &line : lines())
+        bytes += line + "\n";
+    return bytes;
+}
+
+} // namespace deck
+
+// ---- form ------------------------------------------------------------------
+
+std::string enabledFields(CDIZaRuviDlg &window)
+{
+    static const std::pair<int, const char *> fields[] = {
+        {dlg::IDC_EDT_REF_NO, "RefNo"},   {dlg::IDC_CBO_DATA_TYPE, "DataType"},
+        {dlg::IDC_EDT_DESCRIPTION, "Description"}, {dlg::IDC_CBO_UNITS, "Units"},
+        {dlg::IDC_EDT_MIN, "Min"},        {dlg::IDC_EDT_MAX, "Max"},
+        {dlg::IDC_EDT_EQUATION, "Equation"}};
+    std::string names;
+    for (const auto &[id, name] : fields) {
+        if (!window.control(id)->isEnabled())
+            continue;
+        if (!names.empty())
+            names += ' ';
+        names += name;
+    }
+    return names;
+}
+
+void PrintTo(const FormSnapshot &form, std::ostream *out)
+{
+    *out << "{card type \"" << form.cardType.toStdString() << "\", ref \"" << form.refNo.toStdString()
+         << "\", data type " << form.dataType << ", description \""
+         << form.description.toStdString() << "\", units " << form.units << ", min \""
+         << form.min.toStdString() << "\", max \"" << form.max.toStdString() << "\", equation \""
+         << form.equation.toStdString() << "\", enabled: " << form.enabled << "}";
+}
+
+// ---- window fixture --------------------------------------------------------
+
+namespace {
+
+void resetGlobals()
+{
+    g_bModified = 0;
+    g_szInputFile.clear();
+    g_szLineSizeEqnDir.clear();
+}
+
+} // namespace
+
+void WindowTest::SetUp()
+{
+    resetGlobals();
+    m_savedCurrentDir = QDir::currentPath();
+    registry.sourceDir = install.sourceDir();
+    registry.lineSizeEqnDir = install.lineSizeEqnDir();
+    install.writeDeck(deck::text());
+    install.writeMaster("OLD MASTER\n");
+    install.writeSymbols(lfText({"; operands", "DIA pipe diameter", "LEN pipe length"}));
+}
+
+void WindowTest::TearDown()
+{
+    if (m_window) {
+        m_window->hide();
+        m_window.reset();
+    }
+    prompter.verifyDone();
+    QDir::setCurrent(m_savedCurrentDir);
+    resetGlobals();
+}
+
+CDIZaRuviDlg &WindowTest::start(const std::string &commandLine)
+{
+    DlgEnvironment environment;
+    environment.registry = &registry;
+    environment.prompter = &prompter;
+    environment.commandLine = commandLine;
+    environment.commandLineHasProgramPath = false;
+    environment.exitProcess = [this](int code) { exitCodes.push_back(code); };
+    environment.winHelp = [this](std::uint64_t context) { helpRequests.push_back(context); };
+    m_window = std::make_unique<CDIZaRuviDlg>(std::move(environment));
+    m_window->OnInitDialog();
+    m_window->show();
+    return *m_window;
+}
+
+CDIZaRuviDlg &WindowTest::startOnDeck()
+{
+    return start(install.deckPath() + " linszeqn.rpn linszeqn.ctx");
+}
+
+void WindowTest::activate()
+{
+    m_window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+bool WindowTest::windowOpen() const
+{
+    return m_window && m_window->isVisible();
+}
+
+QWidget *WindowTest::control(int id)
+{
+    QWidget *widget = m_window->control(id);
+    EXPECT_NE(widget, nullptr) << "no control " << id;
+    return widget;
+}
+
+FieldEdit *WindowTest::field(int id)
+{
+    return qobject_cast<FieldEdit *>(control(id));
+}
+
+QComboBox *WindowTest::box(int id)
+{
+    return qobject_cast<QComboBox *>(control(id));
+}
+
+QPushButton *WindowTest::button(int id)
+{
+    return qobject_cast<QPushButton *>(control(id));
+}
+
+QListView *WindowTest::list()
+{
+    return qobject_cast<QListView *>(control(dlg::IDC_LST_LINES));
+}
+
+UpDownControl *WindowTest::upDown(int id)
+{
+    return qobject_cast<UpDownControl *>(control(id));
+}
+
+void WindowTest::click(int buttonId)
+{
+    QPushButton *pushButton = button(buttonId);
+    ASSERT_NE(pushButton, nullptr);
+    QTest::mouseClick(pushButton, Qt::LeftButton);
+}
+
+void WindowTest::triggerMenu(int command)
+{
+    QAction *action = m_window->menuAction(command);
+    ASSERT_NE(action, nullptr) << "no menu item " << command;
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+}
+
+void WindowTest::clickRow(int row)
+{
+    const QModelIndex index = list()->model()->index(row, 0);
+    list()->scrollTo(index);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(index).center());
+}
+
+void WindowTest::doubleClickRow(int row)
+{
+    const QModelIndex index = list()->model()->index(row, 0);
+    list()->scrollTo(index);
+    // What the window system delivers for a double click: press, release,
+    // double click, release.
+    const QPoint at = list()->visualRect(index).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+}
+
+void WindowTest::choose(int boxId, int item)
+{
+    QComboBox *combo = box(boxId);
+    ASSERT_TRUE(combo->isEnabled()) << "box " << boxId << " is disabled";
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < item; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(combo->currentIndex(), item);
+}
+
+void WindowTest::typeInto(int fieldId, const QString &text)
+{
+    QTest::keyClicks(field(fieldId), text);
+}
+
+void WindowTest::retype(int fieldId, const QString &text)
+{
+    QTest::keyClick(field(fieldId), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field(fieldId), text);
+}
+
+std::vector<std::string> WindowTest::listLines()
+{
+    return m_window->lineModel().lines().lines();
+}
+
+FormSnapshot WindowTest::form()
+{
+    return {box(dlg::IDC_CBO_CARD_TYPE)->currentText(),
+            field(dlg::IDC_EDT_REF_NO)->text(),
+            box(dlg::IDC_CBO_DATA_TYPE)->currentIndex(),
+            field(dlg::IDC_EDT_DESCRIPTION)->text(),
+            box(dlg::IDC_CBO_UNITS)->currentIndex(),
+            field(dlg::IDC_EDT_MIN)->text(),
+            field(dlg::IDC_EDT_MAX)->text(),
+            field(dlg::IDC_EDT_EQUATION)->text(),
+            enabledFields(*m_window)};
+}
+
+QString WindowTest::equationText()
+{
+    return field(dlg::IDC_EDT_EQUATION)->text();
+}
+
+int WindowTest::caret()
+{
+    return field(dlg::IDC_EDT_EQUATION)->cursorPosition();
+}
+
+} // namespace uitest

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "CDIZaRuviDlg.h"
+#include "LineListModel.h"
+#include "Prompter.h"
+#include "StartupCore.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+class FieldEdit;
+class QComboBox;
+class QListView;
+class QPushButton;
+class UpDownControl;
+
+// Readable failure messages for texts.
+void PrintTo(const QString &text, std::ostream *out);
+
+namespace uitest {
+
+// Answers the program's message boxes from a script and records every box.
+// A box the script did not expect fails the test.
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct Shown
+    {
+        std::string text;
+        std::string caption;
+        Buttons buttons;
+        Icon icon;
+        Owner owner;
+    };
+
+    // The next box must carry `caption`; it is answered with `answer`.
+    void expect(std::string caption, Answer answer);
+    Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
+                Owner owner) override;
+
+    const std::vector<Shown> &shown() const { return m_shown; }
+    void forget() { m_shown.clear(); }
+    // Fails the test when scripted answers were never asked for.
+    void verifyDone();
+
+private:
+    std::deque<std::pair<std::string, Answer>> m_script;
+    std::vector<Shown> m_shown;
+};
+
+// The host's registry with configurable results.
+class FakeRegistry : public RegistryApi
+{
+public:
+    int initializeResult = 1;
+    int helpDirResult = 0;
+    int sourceDirResult = 1;
+    int lineSizeEqnDirResult = 1;
+    std::string helpDir;
+    std::string sourceDir;
+    std::string lineSizeEqnDir;
+
+    int initializeProduct(const std::string &product, int flags) override;
+    int getInstallDir(const std::string &key, std::string &folder) override;
+    int terminateProduct() override { return 1; }
+};
+
+// A throw-away host install: SourceDir with the symbols file, LineSizeEqnDir
+// with the master copy, and a data folder holding the deck.
+class TestInstall
+{
+public:
+    TestInstall();
+
+    std::string sourceDir() const;
+    std::string lineSizeEqnDir() const;
+    std::string deckPath() const;
+    std::string masterPath() const;
+    std::string symbolsPath() const;
+
+    void writeDeck(const std::string &bytes) const;
+    void writeSymbols(const std::string &bytes) const;
+    void writeMaster(const std::string &bytes) const;
+
+private:
+    QTemporaryDir m_root;
+};
+
+bool fileExists(const std::string &path);
+std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &bytes);
+// Lines joined with LF, each ended by one.
+std::string lfText(std::initializer_list<std::string> lines);
+
+// A card line of 95 blanks with texts placed from the given columns
+// (counted from 1).
+std::string card(std::initializer_list<std::pair<int, std::string>> fields);
+
+// Lines of the small deck most tests start from.
+namespace deck {
+inline const std::string kComment = "* LINE SIZE EQUATIONS";
+std::string descriptor();   // L0010D, PIPE LENGTH, I-P, MIN=1, MAX=24
+inline const std::string kEquation = "L0010E A+B";
+inline const std::string kSecondComment = "* END";
+std::vector<std::string> lines();
+std::string text();
+} // namespace deck
+
+// Which of the form's fields are enabled, as a set of names:
+// RefNo DataType Description Units Min Max Equation.
+std::string enabledFields(CDIZaRuviDlg &window);
+inline const std::string kCommentFields = "Equation";
+inline const std::string kItemFields = "RefNo DataType Description Units Min Max";
+inline const std::string kEquationFields = "RefNo DataType Units Min Max Equation";
+
+// The form's values, comparable as a whole.
+struct FormSnapshot
+{
+    QString cardType;
+    QString refNo;
+    int dataType;
+    QString description;
+    int units;
+    QString min;
+    QString max;
+    QString equation;
+    std::string enabled;
+    bool operator==(const FormSnapshot &) const = default;
+};
+void PrintTo(const FormSnapshot &form, std::ostream *out);
+
+// Starts the main window on a test install and drives it through its real
+// widgets. The globals are reset around every test and the window is gone
+// at its end.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the window with `commandLine` (the text after the program
+    // path), runs its initialisation and shows it.
+    CDIZaRuviDlg &start(const std::string &commandLine);
+    // The same with the deck's path and the host's usual extra names.
+    CDIZaRuviDlg &startOnDeck();
+    CDIZaRuviDlg &window() { return *m_window; }
+    // Makes the window the active one, so the keyboard focus really moves.
+    void activate();
+    bool windowOpen() const;
+
+    QWidget *control(int id);
+    FieldEdit *field(int id);
+    QComboBox *box(int id);
+    QPushButton *button(int id);
+    QListView *list();
+    UpDownControl *upDown(int id);
+
+    void click(int buttonId);
+    void triggerMenu(int command);
+    // A single click on a row of the line list, and a double click.
+    void clickRow(int row);
+    void doubleClickRow(int row);
+    // The user's choice of an item in a drop-down list, through its open
+    // list and the Enter key.
+    void choose(int boxId, int item);
+    // Types into a field as the keyboard does.
+    void typeInto(int fieldId, const QString &text);
+    // Selects all of a field's text and types over it.
+    void retype(int fieldId, const QString &text);
+
+    std::vector<std::string> listLines();
+    FormSnapshot form();
+    QString equationText();
+    int caret();
+
+    TestInstall install;
+    FakeRegistry registry;
+    ScriptedPrompter prompter;
+    std::vector<int> exitCodes;
+    std::vector<std::uint64_t> helpRequests;
+
+private:
+    std::unique_ptr<CDIZaRuviDlg> m_window;
+    QString m_savedCurrentDir;
+};
+
+} // namespace uitest
