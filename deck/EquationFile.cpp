@@ -1,5 +1,7 @@
 #include "EquationFile.h"
 
+#include "LineList.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -30,7 +32,10 @@ DeckText parseDeck(std::string_view bytes)
     return deck;
 }
 
-std::string serializeDeck(const std::vector<std::string> &lines, LineEnd lineEnd)
+namespace {
+
+template <typename Lines>
+std::string joinLines(const Lines &lines, LineEnd lineEnd)
 {
     const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
     std::size_t size = 0;
@@ -44,6 +49,18 @@ std::string serializeDeck(const std::vector<std::string> &lines, LineEnd lineEnd
         bytes += end;
     }
     return bytes;
+}
+
+} // namespace
+
+std::string serializeDeck(const std::vector<std::string> &lines, LineEnd lineEnd)
+{
+    return joinLines(lines, lineEnd);
+}
+
+std::string serializeDeck(const LineList &lines, LineEnd lineEnd)
+{
+    return joinLines(lines, lineEnd);
 }
 
 ReadStatus readEquationFile(const std::string &path, std::string &bytes)

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+class LineList;
+
 // Reading and writing the deck as bytes. The deck is single-byte text; every
 // byte value survives a load and a save.
 // The master copy the save writes beside the deck, in LineSizeEqnDir; the
@@ -22,8 +24,10 @@ struct DeckText
 // without a line end is taken as it is; an empty text gives no lines.
 DeckText parseDeck(std::string_view bytes);
 
-// Every line followed by one line end.
+// Every line followed by one line end; a line ending in CR is followed by
+// CR LF whatever the deck's line end, so that it reads back whole.
 std::string serializeDeck(const std::vector<std::string> &lines, LineEnd lineEnd);
+std::string serializeDeck(const LineList &lines, LineEnd lineEnd);
 
 enum class ReadStatus { Ok, CannotOpen };
 
