@@ -17,10 +17,25 @@ bool lessIgnoringCase(const std::string &a, const std::string &b)
                                         });
 }
 
+// The file as text mode reads it: CR LF becomes LF before the reads count
+// characters, so a CR never takes a place in a piece of 127.
+std::string withLfLineEnds(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' || i + 1 == bytes.size() || bytes[i + 1] != '\n')
+            text += bytes[i];
+    }
+    return text;
+}
+
 } // namespace
 
-std::vector<std::string> parseSymbols(std::string_view bytes)
+std::vector<std::string> parseSymbols(std::string_view fileBytes)
 {
+    const std::string text = withLfLineEnds(fileBytes);
+    const std::string_view bytes = text;
     std::vector<std::string> entries;
     std::size_t at = 0;
     while (at < bytes.size()) {
@@ -35,8 +50,6 @@ std::vector<std::string> parseSymbols(std::string_view bytes)
         }
         std::string piece(bytes.substr(at, length));
         at += length + (hasLineEnd ? 1 : 0);
-        if (hasLineEnd && !piece.empty() && piece.back() == '\r')
-            piece.pop_back();
         if (!piece.empty() && piece.front() == kCommentMark)
             continue;
         entries.push_back(std::move(piece));
