@@ -453,6 +453,10 @@ void CDIZaRuviDlg::OnDeleteLine()
 {
     const int selected = selectedIndex();
     m_lineModel->removeLine(selected);
+    // The view moves the selection to a neighbour of a removed selected row;
+    // here the deleted line's selection goes with it, and only the line that
+    // took its place is selected.
+    m_lstLines->selectionModel()->clearSelection();
     selectIndex(selected);
     g_bModified = 1;
 }

@@ -29,6 +29,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // With the focus on the arrows, the arrow keys step as the buttons do.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     FieldEdit *m_buddy = nullptr;
