@@ -134,23 +134,23 @@ void CDIZaRuviDlg::buildControls()
     QWidget *previousTabStop = nullptr;
     QList<QPair<QLabel *, int>> buddies;
 
-    for (const dlg::Control &spec : dlg::controls()) {
-        const QString text = QString::fromLatin1(spec.text);
+    for (const dlg::Control &entry : dlg::controls()) {
+        const QString text = QString::fromLatin1(entry.text);
         QWidget *widget = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case dlg::Kind::PushButton:
         case dlg::Kind::DefaultButton: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(true);
-            button->setDefault(spec.kind == dlg::Kind::DefaultButton);
+            button->setDefault(entry.kind == dlg::Kind::DefaultButton);
             widget = button;
             break;
         }
         case dlg::Kind::Label: {
             auto *label = new QLabel(text, this);
             label->setTextFormat(Qt::PlainText);
-            if (spec.buddyId)
-                buddies.append({label, spec.buddyId});
+            if (entry.buddyId)
+                buddies.append({label, entry.buddyId});
             widget = label;
             break;
         }
@@ -182,16 +182,16 @@ void CDIZaRuviDlg::buildControls()
             widget->lower();
             break;
         }
-        QRect place = units.toPixels(spec.rect).translated(0, top);
+        QRect place = units.toPixels(entry.rect).translated(0, top);
         // A drop-down list's template height includes its open list; closed,
         // it is as tall as the font makes it.
-        if (spec.kind == dlg::Kind::DropDownList)
+        if (entry.kind == dlg::Kind::DropDownList)
             place.setHeight(widget->sizeHint().height());
         widget->setGeometry(place);
-        if (spec.id) {
-            widget->setProperty("helpId", static_cast<uint>(dlg::helpId(spec.id)));
-            m_controls.insert(spec.id, widget);
-            widget->setObjectName(QStringLiteral("control%1").arg(spec.id));
+        if (entry.id) {
+            widget->setProperty("helpId", static_cast<uint>(dlg::helpId(entry.id)));
+            m_controls.insert(entry.id, widget);
+            widget->setObjectName(QStringLiteral("control%1").arg(entry.id));
         }
         if (widget->focusPolicy() & Qt::TabFocus) {
             if (previousTabStop)
