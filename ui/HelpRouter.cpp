@@ -51,6 +51,9 @@ bool HelpRouter::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     case QEvent::WhatsThis:
+        // One click answers one question: the pointer is back to normal
+        // before the page shows, as when Qt shows a "What's This?" text.
+        QWhatsThis::leaveWhatsThisMode();
         m_showHelp(helpIdOf(widget));
         return true;
     default:

@@ -276,6 +276,7 @@ CDIZaRuviDlg &WindowTest::start(const std::string &commandLine)
     environment.commandLineHasProgramPath = false;
     environment.exitProcess = [this](int code) { exitCodes.push_back(code); };
     environment.winHelp = [this](std::uint64_t context) { helpRequests.push_back(context); };
+    configure(environment);
     m_window = std::make_unique<CDIZaRuviDlg>(std::move(environment));
     m_window->OnInitDialog();
     m_window->show();

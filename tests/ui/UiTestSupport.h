@@ -154,6 +154,9 @@ protected:
     // The same with the deck's path and the host's usual extra names.
     CDIZaRuviDlg &startOnDeck();
     CDIZaRuviDlg &window() { return *m_window; }
+    // Fills in more of the window's surroundings (the runner, the pause, the
+    // printer choice, the save's file system) before start() creates it.
+    virtual void configure(DlgEnvironment &environment) { (void)environment; }
     // Makes the window the active one, so the keyboard focus really moves.
     void activate();
     bool windowOpen() const;
