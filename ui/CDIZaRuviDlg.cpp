@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "LineFields.h"
 #include "LineListModel.h"
+#include "LineListView.h"
 #include "Messages.h"
 #include "ProgramIcon.h"
 #include "Prompter.h"
@@ -155,9 +156,8 @@ void CDIZaRuviDlg::buildControls()
             break;
         }
         case dlg::Kind::ListBox: {
-            auto *list = new QListView(this);
+            auto *list = new LineListView(this);
             list->setModel(m_lineModel);
-            list->setUniformItemSizes(true);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,5 +1,7 @@
 #include "LineListModel.h"
 
+#include <algorithm>
+
 int LineListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -11,7 +13,8 @@ QVariant LineListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         const std::string &text = line(index.row());
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        const std::size_t shown = std::min(text.size(), kShownBytes);
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(shown));
     }
     return {};
 }

@@ -13,6 +13,11 @@ class LineListModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // A row shows at most this many bytes of its line: a line can be of any
+    // length (a file with no line ends is one line), and laying out megabytes
+    // of text for one row would hold up the view. The line itself stays whole.
+    static constexpr std::size_t kShownBytes = 512;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 

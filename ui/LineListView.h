@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QListView>
+
+// The line list's view. Every row has the size of the last, as in a
+// QListView with uniform item sizes, so a row's place is plain arithmetic: a
+// change to the list, a scroll or a selection costs the same for a million
+// lines as for ten, where QListView's own layout walks every row after each
+// change. An insert or a removal moves the pixels of the rows below it and
+// paints only the rows that come into view.
+//
+// It keeps QListView's interface and look for one column of text in list
+// mode, top to bottom; hidden rows, icon mode, wrapping, a grid and drag and
+// drop are not supported.
+class LineListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit LineListView(QWidget *parent = nullptr);
+
+    void setModel(QAbstractItemModel *model) override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void doItemsLayout() override;
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void rowsRemovedFromModel(const QModelIndex &parent, int first, int last);
+    bool isOurRow(const QModelIndex &index) const;
+    int rowCount() const;
+    QSize itemSize() const;
+    // Takes the item size afresh after a change to the rows; true when the
+    // rows' height changed, so every row moved.
+    bool refreshItemSize();
+    // Moves what the viewport shows from content y `from` on by `dy` pixels
+    // (down when positive); what comes into view is painted.
+    void shiftRowsBelow(int from, int dy);
+    // From the top of one row to the top of the next.
+    int rowPitch() const;
+    // A row's top in contents coordinates.
+    int rowTop(int row) const;
+    int contentsWidth() const;
+    int contentsHeight() const;
+    // The row under a viewport y, unclamped.
+    int rowAtY(int y) const;
+    // How many rows show when `row` is scrolled to the bottom.
+    int rowsEndingAt(int row) const;
+    // How far PageUp and PageDown move the current row.
+    int cursorPageRows() const;
+    bool scrollsPerItem() const { return verticalScrollMode() == ScrollPerItem; }
+
+    mutable QSize m_itemSize;  // of the last row; empty until asked
+};
