@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -141,18 +142,22 @@ public:
     {
         std::error_code error;
         stdfs::rename(fromPath, toPath, error);
-        if (error)
-            return false;
+        return !error;
+    }
+
+    void syncFolderOf(const std::string &path) override
+    {
 #ifndef _WIN32
-        // Make the new directory entry durable too, not only the content.
-        const stdfs::path folder = stdfs::path(toPath).parent_path();
+        // The new directory entry durable too, not only the content.
+        const stdfs::path folder = stdfs::path(path).parent_path();
         const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);
         }
+#else
+        (void)path;
 #endif
-        return true;
     }
 
     bool remove(const std::string &path) override
@@ -238,18 +243,18 @@ std::string replacedPath(const std::string &path)
 }
 
 // Each file once, with the bytes of the first entry that names it.
-std::vector<Target> distinctTargets(const std::vector<FileContent> &files)
+std::vector<Target> distinctTargets(const std::vector<std::pair<std::string, const std::string *>> &files)
 {
     std::vector<Target> targets;
-    for (const FileContent &file : files) {
+    for (const auto &[path, bytes] : files) {
         bool seen = false;
         for (const Target &target : targets)
-            seen = seen || sameFile(target.path, file.path);
+            seen = seen || sameFile(target.path, path);
         if (seen)
             continue;
         Target target;
-        target.path = replacedPath(file.path);
-        target.bytes = &file.bytes;
+        target.path = replacedPath(path);
+        target.bytes = bytes;
         targets.push_back(std::move(target));
     }
     return targets;
@@ -294,6 +299,19 @@ bool replace(Target &target, SaveFileSystem &fs)
     return true;
 }
 
+// Each folder once, after all its renames: one sync makes them all durable.
+void syncFolders(const std::vector<Target> &targets, SaveFileSystem &fs)
+{
+    std::vector<stdfs::path> synced;
+    for (const Target &target : targets) {
+        const stdfs::path folder = stdfs::path(target.path).parent_path();
+        if (std::find(synced.begin(), synced.end(), folder) != synced.end())
+            continue;
+        synced.push_back(folder);
+        fs.syncFolderOf(target.path);
+    }
+}
+
 void rollBack(std::vector<Target> &targets, SaveFileSystem &fs)
 {
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
@@ -314,14 +332,7 @@ void rollBack(std::vector<Target> &targets, SaveFileSystem &fs)
     }
 }
 
-} // namespace
-
-std::unique_ptr<SaveFileSystem> makeRealFileSystem()
-{
-    return std::make_unique<RealFileSystem>();
-}
-
-bool saveFilesAtomically(const std::vector<FileContent> &files, SaveFileSystem *fs)
+bool saveAtomically(const std::vector<std::pair<std::string, const std::string *>> &files, SaveFileSystem *fs)
 {
     std::unique_ptr<SaveFileSystem> real;
     if (!fs) {
@@ -337,12 +348,37 @@ bool saveFilesAtomically(const std::vector<FileContent> &files, SaveFileSystem *
         ok = ok && replace(target, *fs);
     if (!ok) {
         rollBack(targets, *fs);
+        syncFolders(targets, *fs);
         return false;
     }
+    syncFolders(targets, *fs);
 
     for (const Target &target : targets) {
         if (!target.backup.empty())
             fs->remove(target.backup);
     }
     return true;
+}
+
+} // namespace
+
+std::unique_ptr<SaveFileSystem> makeRealFileSystem()
+{
+    return std::make_unique<RealFileSystem>();
+}
+
+bool saveFilesAtomically(const std::vector<FileContent> &files, SaveFileSystem *fs)
+{
+    std::vector<std::pair<std::string, const std::string *>> entries;
+    for (const FileContent &file : files)
+        entries.emplace_back(file.path, &file.bytes);
+    return saveAtomically(entries, fs);
+}
+
+bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::string &bytes, SaveFileSystem *fs)
+{
+    std::vector<std::pair<std::string, const std::string *>> entries;
+    for (const std::string &path : paths)
+        entries.emplace_back(path, &bytes);
+    return saveAtomically(entries, fs);
 }

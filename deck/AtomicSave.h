@@ -26,6 +26,9 @@ public:
     virtual bool sync(const std::string &temporaryPath) = 0;
     virtual bool copyPermissions(const std::string &fromPath, const std::string &toPath) = 0;
     virtual bool rename(const std::string &fromPath, const std::string &toPath) = 0;
+    // Makes the renames in the folder holding `path` durable. Called once a
+    // file is in place; a folder that cannot be synced leaves the save done.
+    virtual void syncFolderOf(const std::string &path) { (void)path; }
     virtual bool remove(const std::string &path) = 0;
     virtual bool exists(const std::string &path) = 0;
     // Whether an existing file may be opened for writing. Replacing a file
@@ -43,3 +46,7 @@ std::unique_ptr<SaveFileSystem> makeRealFileSystem();
 // Saves `files` through `fs` (the real file system when null). Two entries
 // naming the same file are written once. Returns true when all were saved.
 bool saveFilesAtomically(const std::vector<FileContent> &files, SaveFileSystem *fs = nullptr);
+// The same, with one content for every file: a large deck and its master
+// copy are saved without a second copy of the bytes in memory.
+bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::string &bytes,
+                             SaveFileSystem *fs = nullptr);

@@ -52,10 +52,11 @@ int SaveEquationFile()
     // Without an input file there is nothing to save to, the master copy
     // included.
     if (!g_szInputFile.empty()) {
-        const std::string bytes = serializeDeck(window->lineModel().lines().lines(), window->lineEnd());
-        saved = saveFilesAtomically({{g_szInputFile, bytes},
-                                     {joinPath(g_szLineSizeEqnDir, kMasterFileName), bytes}},
-                                    window->saveFileSystem());
+        // The deck's bytes are built once, straight from its blocks, and
+        // serve both files.
+        const std::string bytes = serializeDeck(window->lineModel().lines(), window->lineEnd());
+        saved = saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, bytes,
+                                        window->saveFileSystem());
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,
