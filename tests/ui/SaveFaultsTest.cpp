@@ -1,0 +1,743 @@
+// Saves that fail at every step they can, and loads of files no editor
+// expects: through the real window, with both files checked byte for byte.
+
+#include "UiTestSupport.h"
+
+#include "AtomicSave.h"
+#include "DialogTemplate.h"
+#include "EquationFile.h"
+#include "Globals.h"
+#include "ScratchFolder.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#endif
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using namespace uitest;
+using namespace std::string_literals;
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const char *const kWarning = "DIZaRuvi Warning";
+
+// ---- what is on disk ---------------------------------------------------------
+
+// One file as the user would find it: its bytes, its permission bits and its
+// modification time, which tells a file left alone from one rewritten with
+// the same bytes.
+struct FileState
+{
+    std::string bytes;
+    unsigned mode = 0;
+    stdfs::file_time_type modified;
+    bool operator==(const FileState &) const = default;
+};
+
+void PrintTo(const FileState &file, std::ostream *out)
+{
+    *out << "{" << file.bytes.size() << " bytes \"" << file.bytes.substr(0, 40)
+         << (file.bytes.size() > 40 ? "...\"" : "\"") << ", mode " << std::oct << file.mode << std::dec
+         << ", modified " << file.modified.time_since_epoch().count() << "}";
+}
+
+FileState fileState(const stdfs::path &path)
+{
+    return {readFile(path.string()), permissionBits(path.string()), stdfs::last_write_time(path)};
+}
+
+// Every entry of a folder by name: a temporary left behind shows as an extra
+// entry, a file emptied or half-written as other bytes.
+using Folder = std::map<std::string, FileState>;
+
+Folder folderState(const stdfs::path &folder)
+{
+    Folder files;
+    for (const auto &entry : stdfs::directory_iterator(folder))
+        files[entry.path().filename().string()] = fileState(entry.path());
+    return files;
+}
+
+std::string deckFolder(const TestInstall &install)
+{
+    return stdfs::path(install.deckPath()).parent_path().string();
+}
+
+struct Folders
+{
+    Folder deck;
+    Folder master;
+    bool operator==(const Folders &) const = default;
+};
+
+void PrintTo(const Folders &folders, std::ostream *out)
+{
+    for (const auto &[label, folder] : {std::pair{"deck folder", &folders.deck}, {"master folder", &folders.master}}) {
+        *out << "\n  " << label << ":";
+        for (const auto &[name, file] : *folder) {
+            *out << "\n    " << name << " ";
+            PrintTo(file, out);
+        }
+    }
+}
+
+Folders foldersOf(const TestInstall &install)
+{
+    return {folderState(deckFolder(install)), folderState(install.lineSizeEqnDir())};
+}
+
+// Lines compared without printing megabytes when they differ.
+testing::AssertionResult sameLines(const std::vector<std::string> &actual, const std::vector<std::string> &expected)
+{
+    if (actual.size() != expected.size())
+        return testing::AssertionFailure() << actual.size() << " lines where " << expected.size() << " were expected";
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            return testing::AssertionFailure() << "line " << i << " has " << actual[i].size() << " bytes where "
+                                               << expected[i].size() << " were expected, or other bytes";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+std::string textOf(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// ---- a save that fails at a chosen step ----------------------------------------
+
+enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Rename };
+enum class Side { Deck, Master };
+
+const char *callName(Call call)
+{
+    switch (call) {
+    case Call::CanWrite: return "canWrite";
+    case Call::CreateTemporary: return "createTemporary";
+    case Call::Write: return "write";
+    case Call::Sync: return "sync";
+    case Call::CopyPermissions: return "copyPermissions";
+    case Call::Rename: return "rename";
+    }
+    return "?";
+}
+
+// One step of a save: the `number`th call of a kind (from 1) in one folder.
+struct Step
+{
+    Call call;
+    Side side;
+    int number;
+    auto operator<=>(const Step &) const = default;
+};
+
+void PrintTo(const Step &step, std::ostream *out)
+{
+    *out << callName(step.call) << " #" << step.number << " in the " << (step.side == Side::Deck ? "deck" : "master")
+         << " folder";
+}
+
+// The real file system, which fails one chosen step as the real call would
+// fail it: a write that meets a full disk leaves part of its bytes behind.
+class FaultyFileSystem final : public SaveFileSystem
+{
+public:
+    FaultyFileSystem(std::string deckFolder, std::string masterFolder)
+        : m_deckFolder(std::move(deckFolder)), m_masterFolder(std::move(masterFolder))
+    {
+    }
+
+    void arm(Step step, bool diskFull)
+    {
+        m_fault = step;
+        m_diskFull = diskFull;
+        m_reached = false;
+        steps.clear();
+    }
+    void disarm() { m_fault.reset(); }
+    bool reached() const { return m_reached; }
+
+    bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
+    {
+        return pass(Call::CreateTemporary, nearPath) && m_real->createTemporary(nearPath, temporaryPath);
+    }
+    bool write(const std::string &temporaryPath, const std::string &bytes) override
+    {
+        if (!pass(Call::Write, temporaryPath)) {
+            if (m_diskFull)
+                m_real->write(temporaryPath, bytes.substr(0, bytes.size() / 2));
+            errno = m_diskFull ? ENOSPC : EIO;
+            return false;
+        }
+        return m_real->write(temporaryPath, bytes);
+    }
+    bool sync(const std::string &temporaryPath) override
+    {
+        return pass(Call::Sync, temporaryPath) && m_real->sync(temporaryPath);
+    }
+    bool copyPermissions(const std::string &fromPath, const std::string &toPath) override
+    {
+        return pass(Call::CopyPermissions, toPath) && m_real->copyPermissions(fromPath, toPath);
+    }
+    bool rename(const std::string &fromPath, const std::string &toPath) override
+    {
+        return pass(Call::Rename, fromPath) && m_real->rename(fromPath, toPath);
+    }
+    bool remove(const std::string &path) override { return m_real->remove(path); }
+    bool exists(const std::string &path) override { return m_real->exists(path); }
+    bool canWrite(const std::string &path) override { return pass(Call::CanWrite, path) && m_real->canWrite(path); }
+
+    // Every step since the last arm, in order.
+    std::vector<Step> steps;
+
+private:
+    bool pass(Call call, const std::string &path)
+    {
+        const std::string folder = stdfs::path(path).parent_path().string();
+        EXPECT_TRUE(folder == m_deckFolder || folder == m_masterFolder) << callName(call) << " of " << path;
+        const Side side = folder == m_masterFolder ? Side::Master : Side::Deck;
+        const int number = 1 + static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step &step) {
+                               return step.call == call && step.side == side;
+                           }));
+        const Step step{call, side, number};
+        steps.push_back(step);
+        if (m_fault && *m_fault == step) {
+            m_reached = true;
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
+    std::string m_deckFolder;
+    std::string m_masterFolder;
+    std::optional<Step> m_fault;
+    bool m_diskFull = false;
+    bool m_reached = false;
+};
+
+// The window with its save going through the faulty file system.
+class FaultySaveWindow : public WindowTest
+{
+protected:
+    void configure(DlgEnvironment &environment) override { environment.saveFileSystem = &fs; }
+
+    FaultyFileSystem fs{deckFolder(install), install.lineSizeEqnDir()};
+};
+
+struct SaveFault
+{
+    const char *name;
+    Step step;
+    bool diskFull = false;
+    bool masterExists = true;
+};
+
+void PrintTo(const SaveFault &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SaveFaultTest : public FaultySaveWindow, public testing::WithParamInterface<SaveFault>
+{
+};
+
+TEST_P(SaveFaultTest, LeavesBothFilesTheFlagAndNoTemporary)
+{
+    const SaveFault &fault = GetParam();
+    // Modes of their own, so a file put back shows it is the original.
+    stdfs::permissions(install.deckPath(), stdfs::perms(0640));
+    stdfs::permissions(install.masterPath(), stdfs::perms(0604));
+    if (!fault.masterExists)
+        stdfs::remove(install.masterPath());
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    const std::vector<std::string> edited = listLines();
+    const Folders before = foldersOf(install);
+    fs.arm(fault.step, fault.diskFull);
+    prompter.expect(kWarning, Prompter::Answer::Yes);
+    prompter.expect(kWarning, Prompter::Answer::Ok);
+
+    triggerMenu(dlg::ID_FILE_SAVE);
+
+    ASSERT_TRUE(fs.reached()) << "the save never came to this step";
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    const ScriptedPrompter::Shown &error = prompter.shown()[1];
+    EXPECT_EQ(error.text, "Error saving " + install.deckPath() + ".");
+    EXPECT_EQ(error.buttons, Prompter::Buttons::Ok);
+    EXPECT_EQ(error.icon, Prompter::Icon::Exclamation);
+    EXPECT_EQ(error.owner, Prompter::Owner::None);
+    EXPECT_EQ(foldersOf(install), before);
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(listLines(), edited);
+
+    // Nothing the failure left behind is in the way of the next try.
+    fs.disarm();
+    prompter.forget();
+    prompter.expect(kWarning, Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    EXPECT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(readFile(install.deckPath()), textOf(edited));
+    EXPECT_EQ(readFile(install.masterPath()), textOf(edited));
+    EXPECT_EQ(permissionBits(install.deckPath()), 0640u);
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(folderState(deckFolder(install)).size(), 1u);
+    EXPECT_EQ(folderState(install.lineSizeEqnDir()).size(), 1u);
+}
+
+// With both files present the save checks that each may be written, makes a
+// complete temporary beside each and reserves a backup name for it, then
+// moves each original aside and its temporary in; the deck goes first.
+const SaveFault kSaveFaults[] = {
+    {"DeckReadOnly", {Call::CanWrite, Side::Deck, 1}},
+    {"MasterReadOnly", {Call::CanWrite, Side::Master, 1}},
+    {"DeckTemporaryNotOpened", {Call::CreateTemporary, Side::Deck, 1}},
+    {"DeckBackupNameNotOpened", {Call::CreateTemporary, Side::Deck, 2}},
+    {"MasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}},
+    {"MasterBackupNameNotOpened", {Call::CreateTemporary, Side::Master, 2}},
+    {"DeckWriteFailed", {Call::Write, Side::Deck, 1}},
+    {"DeckDiskFull", {Call::Write, Side::Deck, 1}, true},
+    {"MasterWriteFailed", {Call::Write, Side::Master, 1}},
+    {"MasterDiskFull", {Call::Write, Side::Master, 1}, true},
+    {"DeckSyncFailed", {Call::Sync, Side::Deck, 1}},
+    {"MasterSyncFailed", {Call::Sync, Side::Master, 1}},
+    {"DeckPermissionsNotCopied", {Call::CopyPermissions, Side::Deck, 1}},
+    {"MasterPermissionsNotCopied", {Call::CopyPermissions, Side::Master, 1}},
+    {"DeckNotMovedAside", {Call::Rename, Side::Deck, 1}},
+    {"DeckNotReplaced", {Call::Rename, Side::Deck, 2}},
+    {"MasterNotMovedAsideAfterDeckReplaced", {Call::Rename, Side::Master, 1}},
+    {"MasterNotReplacedAfterDeckReplaced", {Call::Rename, Side::Master, 2}},
+    // A master copy that does not exist yet must still not exist afterwards.
+    {"NewMasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}, false, false},
+    {"NewMasterDiskFull", {Call::Write, Side::Master, 1}, true, false},
+    {"NewMasterNotPlacedAfterDeckReplaced", {Call::Rename, Side::Master, 1}, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaultTest, testing::ValuesIn(kSaveFaults),
+                         [](const testing::TestParamInfo<SaveFault> &row) { return std::string(row.param.name); });
+
+// The reload and the close flow offer to save and go on whatever the save
+// gave: a failed save on the way leaves both files as they were.
+enum class Caller { Reload, Close };
+
+struct CallerRow
+{
+    const char *name;
+    Caller caller;
+};
+
+void PrintTo(const CallerRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class FailedSaveOnTheWayTest : public FaultySaveWindow, public testing::WithParamInterface<CallerRow>
+{
+};
+
+TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndGoesOn)
+{
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    const Folders before = foldersOf(install);
+    // The deepest failure: the deck already replaced when the master copy fails.
+    fs.arm({Call::Rename, Side::Master, 2}, false);
+    prompter.expect("DIZaRuvi Question", Prompter::Answer::Yes);
+    prompter.expect(kWarning, Prompter::Answer::Yes);
+    prompter.expect(kWarning, Prompter::Answer::Ok);
+
+    if (GetParam().caller == Caller::Reload)
+        click(dlg::IDC_BTN_RELOAD);
+    else
+        click(dlg::IDCANCEL);
+
+    ASSERT_TRUE(fs.reached());
+    ASSERT_EQ(prompter.shown().size(), 3u);
+    EXPECT_EQ(prompter.shown()[2].text, "Error saving " + install.deckPath() + ".");
+    EXPECT_EQ(foldersOf(install), before);
+    if (GetParam().caller == Caller::Reload) {
+        // The reload goes on with the file as it is on disk; the changes are gone.
+        EXPECT_EQ(listLines(), deck::lines());
+        EXPECT_EQ(g_bModified, 0);
+    } else {
+        EXPECT_FALSE(windowOpen());
+        EXPECT_EQ(g_bModified, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, FailedSaveOnTheWayTest,
+                         testing::Values(CallerRow{"Reload", Caller::Reload}, CallerRow{"Close", Caller::Close}),
+                         [](const testing::TestParamInfo<CallerRow> &row) { return std::string(row.param.name); });
+
+using SaveFaultCoverage = FaultySaveWindow;
+
+// A save that gains a step must gain its row above.
+TEST_F(SaveFaultCoverage, TheTableHasARowForEveryStepOfASave)
+{
+    std::set<Step> covered;
+    for (const SaveFault &fault : kSaveFaults) {
+        if (fault.masterExists)
+            covered.insert(fault.step);
+    }
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    fs.arm({Call::CanWrite, Side::Deck, 0}, false);  // a step that never comes
+    prompter.expect(kWarning, Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    ASSERT_EQ(g_bModified, 0);
+
+    const std::set<Step> taken(fs.steps.begin(), fs.steps.end());
+    EXPECT_EQ(taken, covered);
+}
+
+// ---- a real disk that fills up ---------------------------------------------------
+
+#ifdef __linux__
+// A deck of 420 card lines, about 40 KB: one copy fits the small disk below,
+// two do not.
+std::string fortyKilobyteDeck()
+{
+    std::string text;
+    for (int i = 0; i < 420; ++i)
+        text += card({{1, "*"}, {3, "COMMENT LINE " + std::to_string(i)}}) + "\n";
+    return text;
+}
+
+struct FullDiskRow
+{
+    const char *name;
+    bool deckFolder;  // which folder is the small disk
+};
+
+void PrintTo(const FullDiskRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// One of the install's folders becomes a 64 KB file system of its own. That
+// takes the right to mount (root); elsewhere the test is skipped.
+class FullDiskTest : public WindowTest, public testing::WithParamInterface<FullDiskRow>
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        m_mountPoint = GetParam().deckFolder ? deckFolder(install) : install.lineSizeEqnDir();
+        if (::mount("tmpfs", m_mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
+            GTEST_SKIP() << "cannot mount a small file system (" << std::strerror(errno) << "); this needs root";
+        m_mounted = true;
+    }
+
+    void TearDown() override
+    {
+        if (m_mounted && ::umount(m_mountPoint.c_str()) != 0) {
+            // Still gone from the folder tree at once, whatever holds it.
+            EXPECT_EQ(::umount2(m_mountPoint.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+        }
+        WindowTest::TearDown();
+    }
+
+    std::string m_mountPoint;
+    bool m_mounted = false;
+};
+
+TEST_P(FullDiskTest, SaveFailsAndLeavesBothFiles)
+{
+    const std::string old = fortyKilobyteDeck();
+    install.writeDeck(old);
+    install.writeMaster(old);
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    const Folders before = foldersOf(install);
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(m_mountPoint.c_str(), &disk), 0);
+    ASSERT_LT(disk.f_bavail * disk.f_frsize, old.size()) << "the disk has room for a second copy";
+    prompter.expect(kWarning, Prompter::Answer::Yes);
+    prompter.expect(kWarning, Prompter::Answer::Ok);
+
+    triggerMenu(dlg::ID_FILE_SAVE);
+
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].text, "Error saving " + install.deckPath() + ".");
+    EXPECT_EQ(foldersOf(install), before);
+    EXPECT_EQ(g_bModified, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallDisk, FullDiskTest,
+                         testing::Values(FullDiskRow{"DeckFolderFull", true}, FullDiskRow{"MasterFolderFull", false}),
+                         [](const testing::TestParamInfo<FullDiskRow> &row) { return std::string(row.param.name); });
+#endif
+
+// ---- a user the permission bits stop ------------------------------------------
+
+#ifndef _WIN32
+struct PermissionRow
+{
+    const char *name;
+    unsigned deckMode;
+    unsigned masterMode;
+    unsigned masterFolderMode;
+    bool saved;
+};
+
+void PrintTo(const PermissionRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class UnprivilegedSaveTest : public WindowTest, public testing::WithParamInterface<PermissionRow>
+{
+};
+
+// The save runs in a child process as "nobody" when the tests run as root,
+// whom permission bits do not stop; as anyone else it runs as that user.
+TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
+{
+    const PermissionRow &row = GetParam();
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    const std::vector<std::string> edited = listLines();
+    const stdfs::path root = stdfs::path(install.deckPath()).parent_path().parent_path();
+    stdfs::permissions(root, stdfs::perms(0755));
+    stdfs::permissions(deckFolder(install), stdfs::perms(0777));
+    stdfs::permissions(install.deckPath(), stdfs::perms(row.deckMode));
+    stdfs::permissions(install.masterPath(), stdfs::perms(row.masterMode));
+    stdfs::permissions(install.lineSizeEqnDir(), stdfs::perms(row.masterFolderMode));
+    const Folders before = foldersOf(install);
+
+    enum { kSaveAsExpected, kCannotReachTheFiles = 77, kOtherMessages, kFlagWrong, kTestFailed };
+    const std::string deckPath = install.deckPath();
+    const int code = runUnprivileged([&] {
+        if (::access(deckPath.c_str(), R_OK) != 0)
+            return int(kCannotReachTheFiles);
+        prompter.expect(kWarning, Prompter::Answer::Yes);
+        if (!row.saved)
+            prompter.expect(kWarning, Prompter::Answer::Ok);
+        triggerMenu(dlg::ID_FILE_SAVE);
+        std::vector<std::string> texts;
+        for (const ScriptedPrompter::Shown &shown : prompter.shown())
+            texts.push_back(shown.text);
+        std::vector<std::string> expected = {deckPath + " already exists. Overwrite?"};
+        if (!row.saved)
+            expected.push_back("Error saving " + deckPath + ".");
+        if (texts != expected)
+            return int(kOtherMessages);
+        if (g_bModified != (row.saved ? 0 : 1))
+            return int(kFlagWrong);
+        return testing::Test::HasFailure() ? int(kTestFailed) : int(kSaveAsExpected);
+    });
+    stdfs::permissions(install.lineSizeEqnDir(), stdfs::perms(0755));
+
+    if (code == kCannotReachTheFiles)
+        GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder " << root;
+    ASSERT_NE(code, -1) << "could not run the save as an unprivileged user";
+    EXPECT_EQ(code, kSaveAsExpected) << "77 unreachable, 78 other messages, 79 flag wrong, 80 failures in the child";
+    if (row.saved) {
+        EXPECT_EQ(readFile(install.deckPath()), textOf(edited));
+        EXPECT_EQ(readFile(install.masterPath()), textOf(edited));
+        EXPECT_EQ(permissionBits(install.deckPath()), row.deckMode);
+        EXPECT_EQ(permissionBits(install.masterPath()), row.masterMode);
+        EXPECT_EQ(folderState(deckFolder(install)).size(), 1u);
+        EXPECT_EQ(folderState(install.lineSizeEqnDir()).size(), 1u);
+    } else {
+        EXPECT_EQ(foldersOf(install), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, UnprivilegedSaveTest,
+    testing::Values(PermissionRow{"MasterFolderUnwritable", 0666, 0666, 0555, false},
+                    PermissionRow{"MasterFileReadOnly", 0666, 0444, 0777, false},
+                    PermissionRow{"DeckFileReadOnly", 0444, 0666, 0777, false},
+                    // Shows that the user could have saved but for the row's one obstacle.
+                    PermissionRow{"EverythingWritable", 0666, 0666, 0777, true}),
+    [](const testing::TestParamInfo<PermissionRow> &row) { return std::string(row.param.name); });
+#endif
+
+// ---- loads of files an editor does not expect ------------------------------------
+
+struct LoadCase
+{
+    std::string bytes;
+    std::vector<std::string> lines;
+    // What saving the unchanged list writes, where the row states it.
+    std::optional<std::string> saved;
+};
+
+std::string everyByteValue()
+{
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        bytes += static_cast<char>(c);
+    return bytes;
+}
+
+LoadCase everyByte()
+{
+    // LF is byte 10; the CR at 13 has no LF after it and stays in the line.
+    const std::string bytes = everyByteValue();
+    return {bytes, {bytes.substr(0, 10), bytes.substr(11)}, bytes + "\n"};
+}
+
+LoadCase randomBytes()
+{
+    std::mt19937 random(20240917);
+    std::uniform_int_distribution<int> byte(0, 255);
+    LoadCase c;
+    for (int i = 0; i < 256 * 1024; ++i)
+        c.bytes += static_cast<char>(byte(random));
+    // A line ends at LF; a CR right before the LF belongs to the line end.
+    std::size_t start = 0;
+    for (std::size_t lf = c.bytes.find('\n'); lf != std::string::npos; lf = c.bytes.find('\n', start)) {
+        const std::size_t end = lf > start && c.bytes[lf - 1] == '\r' ? lf - 1 : lf;
+        c.lines.push_back(c.bytes.substr(start, end - start));
+        start = lf + 1;
+    }
+    if (start < c.bytes.size())
+        c.lines.push_back(c.bytes.substr(start));
+    return c;
+}
+
+LoadCase nulBytes()
+{
+    const std::string bytes = "L0010D\0PIPE LENGTH\0\0\n\0\n* END\0\n"s;
+    return {bytes, {"L0010D\0PIPE LENGTH\0\0"s, "\0"s, "* END\0"s}, bytes};
+}
+
+LoadCase lastLineEndsInCr()
+{
+    return {"* A\n* B\r", {"* A", "* B\r"}, "* A\n* B\r\r\n"};
+}
+
+LoadCase fiftyMegabyteLine()
+{
+    std::string line;
+    line.reserve(50u << 20);
+    const std::string piece = "L0010E (A+B)*C/D-1.5 ";
+    while (line.size() < (50u << 20))
+        line += piece;
+    line.resize(50u << 20);
+    return {line + "\r\n", {line}, line + "\r\n"};
+}
+
+struct LoadRow
+{
+    const char *name;
+    LoadCase (*make)();
+};
+
+void PrintTo(const LoadRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class LoadFaultTest : public WindowTest, public testing::WithParamInterface<LoadRow>
+{
+};
+
+TEST_P(LoadFaultTest, LoadsWholeAndWritesNothingUntilSaved)
+{
+    const LoadCase c = GetParam().make();
+    install.writeDeck(c.bytes);
+    const Folders before = foldersOf(install);
+
+    CDIZaRuviDlg &w = startOnDeck();
+    // Drawn once, as the user would see it.
+    EXPECT_FALSE(list()->grab().isNull());
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(w.lineModel().rowCount(), int(c.lines.size()));
+    EXPECT_TRUE(sameLines(listLines(), c.lines));
+    EXPECT_EQ(g_bModified, 0);
+    click(dlg::IDC_BTN_RELOAD);
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_TRUE(sameLines(listLines(), c.lines));
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(foldersOf(install), before) << "start-up or reload wrote to disk";
+
+    prompter.expect(kWarning, Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    EXPECT_EQ(g_bModified, 0);
+    const std::string saved = readFile(install.deckPath());
+    EXPECT_TRUE(saved == readFile(install.masterPath())) << "the master copy differs from the deck";
+    if (c.saved) {
+        EXPECT_TRUE(saved == *c.saved) << saved.size() << " bytes saved where " << c.saved->size()
+                                       << " were expected";
+    }
+    // What was saved loads back as the same lines.
+    click(dlg::IDC_BTN_RELOAD);
+    EXPECT_TRUE(sameLines(listLines(), c.lines)) << "after a save and a reload";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadFaultTest,
+                         testing::Values(LoadRow{"EveryByteValue", everyByte}, LoadRow{"RandomBytes", randomBytes},
+                                         LoadRow{"NulBytesInLines", nulBytes},
+                                         LoadRow{"LastLineEndsInCr", lastLineEndsInCr},
+                                         LoadRow{"FiftyMegabyteLine", fiftyMegabyteLine}),
+                         [](const testing::TestParamInfo<LoadRow> &row) { return std::string(row.param.name); });
+
+using VanishedDeckTest = WindowTest;
+
+TEST_F(VanishedDeckTest, ReloadReportsItAndKeepsTheListUntilTheUserSaves)
+{
+    CDIZaRuviDlg &w = startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    clickRow(1);
+    const std::vector<std::string> edited = listLines();
+    const int selected = w.selectedIndex();
+    const QString label = qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text();
+    const FormSnapshot shown = form();
+    stdfs::remove(install.deckPath());
+    const Folders before = foldersOf(install);
+    prompter.expect("Error", Prompter::Answer::Ok);
+
+    click(dlg::IDC_BTN_RELOAD);
+
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, "Unable to load input file");
+    EXPECT_EQ(prompter.shown()[0].buttons, Prompter::Buttons::Ok);
+    EXPECT_EQ(prompter.shown()[0].icon, Prompter::Icon::Exclamation);
+    EXPECT_EQ(prompter.shown()[0].owner, Prompter::Owner::None);
+    EXPECT_EQ(listLines(), edited);
+    EXPECT_EQ(w.selectedIndex(), selected);
+    EXPECT_EQ(qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text(), label);
+    EXPECT_EQ(form(), shown);
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(foldersOf(install), before);
+
+    // Only the user's save writes, and with nothing at the path it asks nothing.
+    triggerMenu(dlg::ID_FILE_SAVE);
+    EXPECT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(readFile(install.deckPath()), textOf(edited));
+    EXPECT_EQ(readFile(install.masterPath()), textOf(edited));
+    EXPECT_EQ(g_bModified, 0);
+}
+
+} // namespace
