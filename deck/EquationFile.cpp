@@ -34,19 +34,26 @@ DeckText parseDeck(std::string_view bytes)
 
 namespace {
 
+// A line that ends in CR needs CR LF after it: with a plain LF the load would
+// take its CR for part of the line end and drop it.
+std::string_view lineEndAfter(const std::string &line, std::string_view end)
+{
+    return !line.empty() && line.back() == '\r' ? std::string_view("\r\n") : end;
+}
+
 template <typename Lines>
 std::string joinLines(const Lines &lines, LineEnd lineEnd)
 {
     const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
     std::size_t size = 0;
     for (const std::string &line : lines)
-        size += line.size() + end.size();
+        size += line.size() + lineEndAfter(line, end).size();
 
     std::string bytes;
     bytes.reserve(size);
     for (const std::string &line : lines) {
         bytes += line;
-        bytes += end;
+        bytes += lineEndAfter(line, end);
     }
     return bytes;
 }

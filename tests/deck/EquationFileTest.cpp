@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         DeckCase{"LineOf300KeptWhole", std::string(300, 'x') + "\ny\n", {std::string(300, 'x'), "y"}, LineEnd::Lf,
                  std::string(300, 'x') + "\ny\n"},
         DeckCase{"LoneCrIsPartOfTheLine", "a\rb\r\nc\n", {"a\rb", "c"}, LineEnd::CrLf, "a\rb\r\nc\r\n"},
-        DeckCase{"FirstLineEndDecides", "a\nb\r\nc\r\n", {"a", "b", "c"}, LineEnd::Lf, "a\nb\nc\n"}),
+        DeckCase{"FirstLineEndDecides", "a\nb\r\nc\r\n", {"a", "b", "c"}, LineEnd::Lf, "a\nb\nc\n"},
+        // A line ending in CR gets CR LF even in an LF deck, or it would lose the CR.
+        DeckCase{"LastLineEndsInCr", "* one\r", {"* one\r"}, LineEnd::Lf, "* one\r\r\n"},
+        DeckCase{"LineEndsInCrBeforeCrLf", "a\nb\r\r\nc\n", {"a", "b\r", "c"}, LineEnd::Lf,
+                 "a\nb\r\r\nc\n"}),
     [](const testing::TestParamInfo<DeckCase> &row) { return std::string(row.param.name); });
 
 TEST(ReadEquationFile, ReadsEveryByte)
