@@ -169,7 +169,12 @@ public:
     bool exists(const std::string &path) override
     {
         std::error_code error;
-        return stdfs::exists(stdfs::symlink_status(path, error));
+        const stdfs::file_status status = stdfs::symlink_status(path, error);
+        // A file we cannot look at may still be there: taking it for absent
+        // would replace it without a backup, so it counts as present.
+        if (error && status.type() != stdfs::file_type::not_found)
+            return true;
+        return stdfs::exists(status);
     }
 
     bool canWrite(const std::string &path) override

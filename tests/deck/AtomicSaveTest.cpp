@@ -305,3 +305,17 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
 
 } // namespace
+
+#ifndef _WIN32
+// A path whose status cannot be read (here a loop of links) may still name a
+// file; taken for absent, it would be replaced without a backup.
+TEST_F(TwoFolders, AFileThatCannotBeLookedAtCountsAsPresent)
+{
+    const stdfs::path loop = m_scratch.path() / "loop";
+    stdfs::create_symlink(loop, loop);
+    const auto fs = makeRealFileSystem();
+    EXPECT_TRUE(fs->exists((loop / "DECK.DAT").string()));
+    EXPECT_FALSE(fs->exists((m_scratch.path() / "input" / "NONE.DAT").string()));
+    EXPECT_TRUE(fs->exists(m_input));
+}
+#endif
