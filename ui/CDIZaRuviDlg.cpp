@@ -48,7 +48,6 @@ constexpr int kLimitLower = 0;
 constexpr int kLimitUpper = 9999;
 constexpr int kEquationTypingLimit = 72;
 constexpr int kDescriptionTypingLimit = 24;
-constexpr int kBlankFieldWidth = 128;
 constexpr const char *kCommentPrefix = "* ";
 
 QString fromBytes(const std::string &bytes)
