@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on) in build-fuzz/ and runs each one for a short
+# time, starting from the seed corpus in tests/fuzz/corpus. The fuzzer works on
+# a copy of the seeds inside the build folder, so the repository stays as it
+# is. Any crash or broken property fails the run; the input that caused it is
+# left in build-fuzz/artifacts/.
+#
+#   FUZZ_SECONDS  time per target (default 15)
+#   FUZZ_TARGETS  targets to run (default: all four)
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-fuzz"
+seconds=${FUZZ_SECONDS:-15}
+targets=${FUZZ_TARGETS:-"fuzz_card_line fuzz_deck fuzz_command_line fuzz_symbols"}
+
+fail() {
+  echo "fuzz: FAILED: $*"
+  exit 1
+}
+
+"$top/scripts/install-deps.sh" || fail "install-deps"
+
+# Ninja when there is one, unless the folder was already set up otherwise.
+generator=()
+command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
+mkdir -p "$build"
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" "${generator[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZARUVI_FUZZ=ON -DDIZARUVI_BUILD_TESTS=OFF \
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; fail "configure"; }
+# shellcheck disable=SC2086
+cmake --build "$build" -j2 --target $targets || fail "build"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "$build/artifacts"
+failed=()
+for target in $targets; do
+  name=${target#fuzz_}
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  cp "$top/tests/fuzz/corpus/$name/"* "$corpus/"
+  log="$build/$target.log"
+  echo "fuzz: $target for ${seconds}s"
+  if "$build/tests/fuzz/$target" "$corpus" \
+      -dict="$top/tests/fuzz/dict/$name.dict" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+      -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 >"$log" 2>&1; then
+    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 | sed 's/^/  /'
+  else
+    tail -40 "$log"
+    failed+=("$target")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  fail "${failed[*]} (inputs in $build/artifacts, logs in $build/*.log)"
+fi
+echo "fuzz: OK: $(echo $targets | wc -w) targets, ${seconds}s each, no crash and every property held"
