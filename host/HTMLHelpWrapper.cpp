@@ -104,7 +104,7 @@ int CloseHTMLHelp()
     return 1;
 }
 
-int DisplayHTMLHelp(std::string address)
+int DisplayHTMLHelp(const std::string &address)
 {
     if (session().handler) {
         session().handler(address);

@@ -16,7 +16,7 @@ int CloseHTMLHelp();
 // Shows the page of a help address "file:///<help file path>#<context>".
 // 1 when the opener was started (or the display handler took the address),
 // 0 when it could not be started. Does not wait for the opener to finish.
-int DisplayHTMLHelp(std::string address);
+int DisplayHTMLHelp(const std::string &address);
 
 // Test seam: while a handler is set, DisplayHTMLHelp hands it the address
 // exactly as the program passed it and starts nothing, so tests can record

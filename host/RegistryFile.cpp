@@ -54,7 +54,7 @@ fs::path tallyRegistryFile()
         userFolder = *config;
     else if (auto home = environmentValue("HOME"))
         userFolder = fs::path(*home) / ".config";
-    const fs::path userFile = userFolder.empty() ? fs::path() : userFolder / kRelativeFile;
+    fs::path userFile = userFolder.empty() ? fs::path() : userFolder / kRelativeFile;
     if (!userFile.empty() && isFile(userFile))
         return userFile;
 
@@ -65,7 +65,7 @@ fs::path tallyRegistryFile()
         const std::string_view folder = rest.substr(0, colon);
         rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
         if (!folder.empty() && folder.front() == '/') {
-            const fs::path candidate = fs::path(folder) / kRelativeFile;
+            fs::path candidate = fs::path(folder) / kRelativeFile;
             if (isFile(candidate))
                 return candidate;
         }

@@ -46,7 +46,7 @@ public:
 
     std::filesystem::path write(const std::filesystem::path &relative, const std::string &text) const
     {
-        const auto file = m_path / relative;
+        auto file = m_path / relative;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
         return file;

@@ -47,7 +47,7 @@ protected:
 
     std::string writeDeck(const std::string &bytes) const
     {
-        const std::string path = QFile::encodeName(m_dir.filePath(QStringLiteral("EQN 1.DAT"))).toStdString();
+        std::string path = QFile::encodeName(m_dir.filePath(QStringLiteral("EQN 1.DAT"))).toStdString();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

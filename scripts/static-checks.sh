@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Static checks over the project's own sources: clang-tidy with the checks in
+# .clang-tidy (tests/.clang-tidy for the tests), then cppcheck. Any finding
+# fails the run. Generated code (moc) and the fuzz targets are left out.
+#
+# clang-tidy reads the compile commands of a clang build set up in
+# build-tidy/; nothing is compiled there. No source includes code that Qt
+# generates (moc), so none is needed; a source that did would fail here with
+# "file not found".
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-tidy"
+jobs=2
+
+fail() {
+  echo "static-checks: FAILED: $*"
+  exit 1
+}
+
+"$top/scripts/install-deps.sh" || fail "install-deps"
+
+# The folders that hold the project's own code, as path patterns.
+sources="$top/(app|bench|deck|editor|host|tools|ui|tests/(app|deck|editor|tools|ui))/"
+headers="$top/(app|bench|deck|editor|host|tools|ui|tests)/"
+
+generator=()
+command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
+mkdir -p "$build"
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" "${generator[@]}" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DDIZARUVI_BUILD_TESTS=ON -DDIZARUVI_BUILD_BENCH=ON -DDIZARUVI_FUZZ=OFF \
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; fail "configure"; }
+
+# clang-tidy, one file a job. Its output is kept whole in the build folder;
+# shown here are the findings, without the colours run-clang-tidy asks for.
+log="$build/clang-tidy.log"
+files=$(grep -oE '"file": *"[^"]*"' "$build/compile_commands.json" | sed -E 's/^"file": *"//; s/"$//' |
+  grep -E "^$sources" | sort -u)
+count=$(echo "$files" | grep -c .)
+echo "static-checks: clang-tidy on $count files"
+if command -v run-clang-tidy >/dev/null; then
+  run-clang-tidy -quiet -j"$jobs" -p "$build" -header-filter="^$headers" "^$sources" >"$log" 2>&1
+else
+  echo "$files" | xargs -P"$jobs" -n1 clang-tidy -quiet -p "$build" -header-filter="^$headers" >"$log" 2>&1
+fi
+tidy=$?
+findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -vE '^(clang-tidy|/usr/bin/clang-tidy)|^[0-9]+ warnings? generated|^Suppressed ')
+if [ $tidy -ne 0 ] || [ -n "$findings" ]; then
+  echo "$findings"
+  fail "clang-tidy (whole output in $log)"
+fi
+echo "  no finding"
+
+# cppcheck on the same folders, its own headers only (the Qt and GoogleTest
+# libraries tell it about their macros). Checks: warning, performance,
+# portability. Left out, each for its reason:
+# - useInitializationList: a member worked out in several steps reads more
+#   plainly in the constructor body; a style hint, not a fault.
+echo "static-checks: cppcheck"
+folders=()
+for folder in app bench deck editor host tools ui tests/app tests/deck tests/editor tests/tools tests/ui; do
+  [ -d "$top/$folder" ] && folders+=("$folder")
+done
+(cd "$top" && cppcheck -q -j"$jobs" --std=c++20 --language=c++ \
+  --enable=warning,performance,portability --library=qt --library=googletest \
+  --suppress=useInitializationList --inline-suppr --error-exitcode=1 \
+  -Iapp -Ideck -Ieditor -Ihost -Itools -Itools/linsze -Iui "${folders[@]}") ||
+  fail "cppcheck"
+echo "  no finding"
+echo "static-checks: OK: clang-tidy and cppcheck found nothing"
