@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RegistryFile.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -68,28 +70,12 @@ inline void setEnvironment(const char *name, const std::optional<std::string> &v
 #endif
 }
 
-inline std::optional<std::string> environment(const char *name)
-{
-#ifdef _WIN32
-    char *value = nullptr;
-    std::size_t size = 0;
-    if (_dupenv_s(&value, &size, name) != 0 || value == nullptr)
-        return std::nullopt;
-    std::string result(value);
-    std::free(value);
-    return result;
-#else
-    const char *value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-#endif
-}
-
 // Sets (or unsets) an environment variable for one scope.
 class ScopedEnvironment
 {
 public:
     ScopedEnvironment(const char *name, const std::optional<std::string> &value)
-        : m_name(name), m_saved(environment(name))
+        : m_name(name), m_saved(environmentValue(name))
     {
         setEnvironment(name, value);
     }
