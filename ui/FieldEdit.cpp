@@ -41,8 +41,13 @@ FieldEdit::FieldEdit(QWidget *parent) : QLineEdit(parent)
 
 void FieldEdit::setProgramText(const QString &text)
 {
+    // Setting the text a field already shows, with nothing to undo and
+    // nothing selected, would only lay it out and paint it again.
+    const bool unchanged = text == this->text() && !hasSelectedText() && !isUndoAvailable()
+                           && !isRedoAvailable();
     m_settingText = true;
-    QLineEdit::setText(text);
+    if (!unchanged)
+        QLineEdit::setText(text);
     setCursorPosition(0);
     m_settingText = false;
     emit changed();
