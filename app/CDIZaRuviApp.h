@@ -30,7 +30,6 @@ public:
     // Shows the help page for a context number; the command is ignored.
     void WinHelp(std::uint64_t context, unsigned command = kHelpContext);
 
-    const std::string &helpFilePath() const { return m_pszHelpFilePath; }
     CDIZaRuviDlg *mainWindow() const { return m_pMainWnd; }
 
     static constexpr unsigned kHelpContext = 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CardLine.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,7 @@ struct LineFields
 // Units item that composition writes.
 inline constexpr const char *kCardTypeLabels[] = {"* (Comment)", "L (Length)", "D (Diameter)"};
 inline constexpr const char *kDataTypeLabels[] = {"D (Descriptor)", "E (Equation)", "F (Continuation)"};
-inline constexpr const char *kUnitsLabels[] = {"I-P", "METRIC"};
+inline constexpr const char *kUnitsLabels[] = {"I-P", card::kMetric.data()};
 
 // The data-type mirror the form keeps for the last item line shown:
 // 0 descriptor, 1 equation, 2 continuation, 3 none.

@@ -32,7 +32,6 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
-#include <QThread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -46,8 +45,8 @@ constexpr int kRefNoLower = 1000;
 constexpr int kRefNoUpper = 9999;
 constexpr int kLimitLower = 0;
 constexpr int kLimitUpper = 9999;
-constexpr int kEquationTypingLimit = 72;
-constexpr int kDescriptionTypingLimit = 24;
+constexpr int kEquationTypingLimit = static_cast<int>(card::kEquation.width);
+constexpr int kDescriptionTypingLimit = static_cast<int>(card::kDescription.width);
 constexpr const char *kCommentPrefix = "* ";
 
 QString fromBytes(const std::string &bytes)
@@ -83,6 +82,7 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this))
 {
     g_currentDialog = this;
+    m_nDataType = kMirrorNoDataType;
     setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
@@ -595,7 +595,7 @@ void CDIZaRuviDlg::OnChangeEquation()
         return;
     // The whole text keeps its place behind the prefix, however long it is.
     m_edtEquation->setProgramText(QLatin1String(kCommentPrefix) + text);
-    m_edtEquation->setCursorPosition(static_cast<int>(text.size()) + 2);
+    m_edtEquation->setCursorPosition(static_cast<int>(text.size() + QLatin1String(kCommentPrefix).size()));
 }
 
 // ---- equation text entry -------------------------------------------------
@@ -660,6 +660,10 @@ void CDIZaRuviDlg::RunCompiler()
     if (run.status == RunStatus::NotStarted) {
         // A compiler that never ran has not compiled anything.
         prompter().show(msg::format(msg::kUnableToStartFormat, compiler.program), msg::kErrorCaption,
+                        Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+    } else if (run.status == RunStatus::WaitFailed) {
+        // A compiler that was broken off has left no result to trust.
+        prompter().show(msg::format(msg::kDidNotFinishFormat, compiler.program), msg::kErrorCaption,
                         Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
     } else if (!pathExists(errorFile)) {
         prompter().show(msg::kCompiledOk, msg::kInformationCaption, Prompter::Buttons::Ok,

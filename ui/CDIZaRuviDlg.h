@@ -86,7 +86,6 @@ public:
     int dataTypeMirror() const { return m_nDataType; }
     const std::string &sourceDir() const { return m_szSourceDir; }
     const std::string &lineSizeEqnDir() const { return m_szLineSizeEqnDir; }
-    const std::string &symbolsFile() const { return m_szSymbolsFile; }
 
     // Line decomposition and the switch between item and equation fields.
     void DecomposeLine(const std::string &line);
@@ -150,7 +149,7 @@ private:
     int m_nCardType = 0;
     // Before any item line is shown the form counts as having no data type,
     // which keeps the equation field of a new comment enabled.
-    int m_nDataType = 3;
+    int m_nDataType = 0;  // set in the constructor
     QComboBox *m_cboSymbols = nullptr;
     QLabel *m_stcInputFile = nullptr;
     QComboBox *m_cboCardType = nullptr;

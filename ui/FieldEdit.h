@@ -19,7 +19,6 @@ public:
     explicit FieldEdit(QWidget *parent = nullptr);
 
     void setTypingLimit(int limit) { m_typingLimit = limit; }
-    int typingLimit() const { return m_typingLimit; }
 
     // The program's way to set the text (never QLineEdit::setText).
     void setProgramText(const QString &text);

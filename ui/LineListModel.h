@@ -26,7 +26,6 @@ public:
     const std::string &line(int row) const { return m_lines.at(static_cast<std::size_t>(row)); }
 
     void setLines(std::vector<std::string> lines);
-    void clear() { setLines({}); }
     void appendLine(std::string line);
     // -1 appends.
     void insertLine(int row, std::string line);

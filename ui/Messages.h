@@ -40,6 +40,7 @@ inline constexpr const char *kCompiledOk = "Linesize Equation file successfully 
 inline constexpr const char *kInformationCaption = "Information";
 inline constexpr const char *kCompileErrors = "Errors have been encountered.\n\nView the compilation error file?";
 inline constexpr const char *kUnableToStartFormat = "Unable to start %s.";
+inline constexpr const char *kDidNotFinishFormat = "%s did not run to its end.";
 
 // Print
 inline constexpr const char *kPrintTitleFormat = "Print - %s";

@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 

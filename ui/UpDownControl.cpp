@@ -1,6 +1,5 @@
 #include "UpDownControl.h"
 
-#include "CardLine.h"
 #include "FieldEdit.h"
 
 #include <QKeyEvent>
@@ -47,7 +46,8 @@ void UpDownControl::step(int delta)
     bool isNumber = false;
     const int typed = text.toInt(&isNumber);
     const int from = isNumber ? typed : m_position;
-    m_position = std::clamp(from + delta, m_lower, m_upper);
+    // Typed text may hold any number; step in a wider type so the ends clamp.
+    m_position = static_cast<int>(std::clamp<long long>(static_cast<long long>(from) + delta, m_lower, m_upper));
     m_buddy->setProgramText(QString::number(m_position));
 }
 

@@ -49,7 +49,7 @@ std::string join(const std::string &folder, const std::string &name)
 class RecordingRunner : public ProgramRunner
 {
 public:
-    enum class Compiler { Clean, FindsErrors, Missing };
+    enum class Compiler { Clean, FindsErrors, Missing, BrokenOff };
 
     struct Run
     {
@@ -82,6 +82,8 @@ public:
             return {RunStatus::Ok, 1};
         case Compiler::Missing:
             return {RunStatus::NotStarted, 0};
+        case Compiler::BrokenOff:
+            return {RunStatus::WaitFailed, 0};
         }
         return {};
     }
@@ -299,6 +301,10 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
         EXPECT_EQ(report.text, "Unable to start " + join(install.sourceDir(), "linsze.exe") + ".");
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
+    } else if (row.compiler == RecordingRunner::Compiler::BrokenOff) {
+        EXPECT_EQ(report.text, join(install.sourceDir(), "linsze.exe") + " did not run to its end.");
+        EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
+        EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
     } else if (std::string(row.caption) == kInformation) {
         EXPECT_EQ(report.text, kCompiledOk);
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
@@ -338,7 +344,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A compiler that never ran is reported as such, not by an error file
         // it did not write.
         OutcomeRow{"CompilerMissingAfterEarlierErrors", true, RecordingRunner::Compiler::Missing, kError,
-                   A::Ok, false}),
+                   A::Ok, false},
+        // A wait that broke off proves nothing, whatever files are there.
+        OutcomeRow{"CompilerBrokenOff", false, RecordingRunner::Compiler::BrokenOff, kError, A::Ok, false}),
     [](const auto &instance) { return std::string(instance.param.name); });
 
 // ---- folders whose names a command line would take apart --------------------

@@ -375,6 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepRow{"MinStopsAtZero", kMin, kMinSpin, "0", Step::DownKeyInField, "0"},
                       StepRow{"MinKeyOnTheControl", kMin, kMinSpin, "7", Step::DownKeyOnControl, "6"},
                       StepRow{"MaxStopsAtTheTop", kMax, kMaxSpin, "9999", Step::UpArrow, "9999"},
+                      // The largest number a field can hold steps without overflowing.
+                      StepRow{"MaxFromTheLargestNumber", kMax, kMaxSpin, "2147483647", Step::UpArrow, "9999"},
                       StepRow{"MaxDownKey", kMax, kMaxSpin, "5", Step::DownKeyInField, "4"}),
     [](const auto &instance) { return std::string(instance.param.name); });
 

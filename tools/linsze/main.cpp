@@ -40,7 +40,7 @@ int report(const std::vector<std::string> &errorLines, int exitCode)
 int main(int argc, char **argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: linsze.exe <equation file> <rpn file> <ctx file>\n");
+        std::fprintf(stderr, "usage: %s <equation file> <rpn file> <ctx file>\n", kCompilerProgramName);
         return 2;
     }
     const std::string deckPath = argv[1];
