@@ -60,15 +60,7 @@ public:
             return Answer::Yes;
         ++unexpected;
         std::fprintf(stderr, "unexpected message box \"%s\": %s\n", caption.c_str(), text.c_str());
-        switch (buttons) {
-        case Buttons::Ok:
-            return Answer::Ok;
-        case Buttons::YesNo:
-            return Answer::No;
-        case Buttons::YesNoCancel:
-            break;
-        }
-        return Answer::Cancel;
+        return leastChangingAnswer(buttons);
     }
 };
 

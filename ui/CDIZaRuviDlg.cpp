@@ -496,12 +496,7 @@ void CDIZaRuviDlg::DecomposeLine(const std::string &line)
     m_nCardType = fields.cardType;
     m_cboCardType->setCurrentIndex(fields.cardType);
     if (!shown.itemFieldsEnabled) {
-        m_edtRefNo->setProgramText(QString());
-        m_cboDataType->setCurrentIndex(-1);
-        m_edtDescription->setProgramText(QString());
-        m_cboUnits->setCurrentIndex(-1);
-        m_edtMin->setProgramText(QString());
-        m_edtMax->setProgramText(QString());
+        clearItemFields();
         m_edtEquation->setProgramText(fromBytes(fields.equation));
         EnableFields(false);
         return;
@@ -549,13 +544,18 @@ void CDIZaRuviDlg::ClearFields()
     m_nCardType = LineFields::Comment;
     m_cboCardType->setCurrentIndex(LineFields::Comment);
     EnableFields(false);
+    clearItemFields();
+    m_edtEquation->setProgramText(QString());
+}
+
+void CDIZaRuviDlg::clearItemFields()
+{
     m_edtRefNo->setProgramText(QString());
     m_cboDataType->setCurrentIndex(-1);
     m_edtDescription->setProgramText(QString());
     m_cboUnits->setCurrentIndex(-1);
     m_edtMin->setProgramText(QString());
     m_edtMax->setProgramText(QString());
-    m_edtEquation->setProgramText(QString());
 }
 
 void CDIZaRuviDlg::OnClear()

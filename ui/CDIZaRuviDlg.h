@@ -132,6 +132,8 @@ private:
     void setControlSettings();
     void AppendLine(bool forCopy);
     LineFields readForm() const;
+    // Empties every field but the equation; the combo boxes show nothing.
+    void clearItemFields();
     void fatalRegistryError();
     void addSystemMenuAbout();
 

@@ -279,14 +279,8 @@ void LineListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
 void LineListView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
-    if (parent != rootIndex())
-        return;
-    const int before = rowPitch();
-    if (refreshItemSize())
-        viewport()->update();
-    else
-        shiftRowsBelow(spacing() + start * before, (end - start + 1) * before);
-    updateGeometries();
+    if (parent == rootIndex())
+        followRowCountChange(start, end - start + 1);
 }
 
 void LineListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
@@ -298,13 +292,17 @@ void LineListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, in
 
 void LineListView::rowsRemovedFromModel(const QModelIndex &parent, int first, int last)
 {
-    if (parent != rootIndex())
-        return;
+    if (parent == rootIndex())
+        followRowCountChange(first, -(last - first + 1));
+}
+
+void LineListView::followRowCountChange(int first, int rowDelta)
+{
     const int before = rowPitch();
     if (refreshItemSize())
         viewport()->update();
     else
-        shiftRowsBelow(spacing() + first * before, -(last - first + 1) * before);
+        shiftRowsBelow(spacing() + first * before, rowDelta * before);
     updateGeometries();
 }
 

@@ -46,6 +46,8 @@ protected:
 
 private:
     void rowsRemovedFromModel(const QModelIndex &parent, int first, int last);
+    // Rows from `first` on moved by `rowDelta` rows (negative: removed).
+    void followRowCountChange(int first, int rowDelta);
     bool isOurRow(const QModelIndex &index) const;
     int rowCount() const;
     QSize itemSize() const;

@@ -17,4 +17,18 @@ public:
     virtual ~Prompter() = default;
     virtual Answer show(const std::string &text, const std::string &caption, Buttons buttons,
                         Icon icon, Owner owner = Owner::MainWindow) = 0;
+
+    // The answer that changes least: what a box nobody expected should get.
+    static Answer leastChangingAnswer(Buttons buttons)
+    {
+        switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::YesNoCancel:
+            break;
+        }
+        return Answer::Cancel;
+    }
 };

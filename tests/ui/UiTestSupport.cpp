@@ -36,15 +36,7 @@ Prompter::Answer ScriptedPrompter::show(const std::string &text, const std::stri
     m_shown.push_back({text, caption, buttons, icon, owner});
     if (m_script.empty()) {
         ADD_FAILURE() << "Unexpected message box \"" << caption << "\": " << text;
-        // The answer that changes least.
-        switch (buttons) {
-        case Buttons::Ok:
-            return Answer::Ok;
-        case Buttons::YesNo:
-            return Answer::No;
-        case Buttons::YesNoCancel:
-            return Answer::Cancel;
-        }
+        return leastChangingAnswer(buttons);
     }
     const auto [expectedCaption, answer] = m_script.front();
     m_script.pop_front();
