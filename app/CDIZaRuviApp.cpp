@@ -1,12 +1,12 @@
-#include "CDIZaRuviApp.h"
+#include "app/CDIZaRuviApp.h"
 
-#include "CDIZaRuviDlg.h"
-#include "DialogTemplate.h"
-#include "EquationFileCommands.h"
-#include "HTMLHelpWrapper.h"
-#include "StartupCore.h"
+#include "host/HTMLHelpWrapper.h"
+#include "startup/StartupCore.h"
+#include "ui/CDIZaRuviDlg.h"
+#include "ui/DialogTemplate.h"
+#include "ui/EquationFileCommands.h"
 
-#include "QProcessRunner.h"
+#include "tools/QProcessRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +59,9 @@ bool CDIZaRuviApp::InitInstance()
     environment.winHelp = [this](std::uint64_t context) { WinHelp(context); };
     QProcessRunner runner;
     environment.runner = &runner;
-    environment.pause = [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); };
+    environment.pause = [](int milliseconds) {
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    };
     environment.choosePrinter = &choosePrinter;
 
     CDIZaRuviDlg window(std::move(environment));

@@ -1,7 +1,7 @@
-#include "CDIZaRuviApp.h"
-#include "HostRegistry.h"
-#include "QtPrompter.h"
-#include "StartupCore.h"
+#include "app/CDIZaRuviApp.h"
+#include "startup/HostRegistry.h"
+#include "startup/StartupCore.h"
+#include "ui/QtPrompter.h"
 
 #include <QApplication>
 

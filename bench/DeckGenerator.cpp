@@ -1,6 +1,6 @@
-#include "DeckGenerator.h"
+#include "bench/DeckGenerator.h"
 
-#include "LineFields.h"
+#include "editor/LineFields.h"
 
 #include <array>
 #include <cstdio>
@@ -28,8 +28,7 @@ public:
     {
         return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1));
     }
-    template <typename T, std::size_t N>
-    const T &pick(const std::array<T, N> &items)
+    template <typename T, std::size_t N> const T &pick(const std::array<T, N> &items)
     {
         return items[next() % N];
     }
@@ -39,13 +38,14 @@ private:
 };
 
 constexpr std::array<std::string_view, 14> kSymbols = {
-    "FLOW", "MASSFLOW", "VELOC", "DENS", "VISC", "PRESS", "PRESSDRP",
-    "TEMP", "MOLWT", "DIAM", "LENGTH", "ELBOWS", "TEES", "VALVES"};
+    "FLOW", "MASSFLOW", "VELOC", "DENS",   "VISC",   "PRESS", "PRESSDRP",
+    "TEMP", "MOLWT",    "DIAM",  "LENGTH", "ELBOWS", "TEES",  "VALVES"};
 constexpr std::array<std::string_view, 5> kOperators = {"+", "-", "*", "/", "**"};
-constexpr std::array<std::string_view, 8> kNumbers = {"12", "0.5", "30", "60", "8", "0.4085", "18.8", "1.5"};
+constexpr std::array<std::string_view, 8> kNumbers = {"12", "0.5",    "30",   "60",
+                                                      "8",  "0.4085", "18.8", "1.5"};
 constexpr std::array<std::string_view, 10> kNouns = {
-    "PUMP SUCTION", "LIQUID", "GAS", "PUMP DISCHARGE", "STEAM", "CONDENSATE",
-    "COOLING WATER", "RELIEF", "DRAIN", "FUEL GAS"};
+    "PUMP SUCTION", "LIQUID",        "GAS",    "PUMP DISCHARGE", "STEAM",
+    "CONDENSATE",   "COOLING WATER", "RELIEF", "DRAIN",          "FUEL GAS"};
 constexpr std::array<std::string_view, 6> kCommentWords = {
     "STRAIGHT RUN PLUS FITTINGS AS EQUIVALENT LENGTH",
     "DIAMETER IN INCHES FROM FLOW AND VELOCITY",
@@ -57,7 +57,8 @@ constexpr std::array<std::string_view, 6> kCommentWords = {
 // An expression of symbols, numbers and operators, at most `limit` long.
 std::string expression(Random &random, std::size_t limit)
 {
-    const std::size_t target = static_cast<std::size_t>(random.between(16, static_cast<int>(limit)));
+    const std::size_t target =
+        static_cast<std::size_t>(random.between(16, static_cast<int>(limit)));
     std::string text;
     if (random.between(0, 3) == 0)
         text += '(';
@@ -110,7 +111,8 @@ void appendItem(std::vector<std::string> &lines, std::size_t room, std::size_t i
     LineFields descriptor = itemHead(cardType, refNo, LineFields::Descriptor);
     descriptor.description = std::string(random.pick(kNouns)) +
                              (cardType == LineFields::Length ? " LENGTH" : " DIAMETER");
-    descriptor.units = random.between(0, 2) == 0 ? LineFields::MetricUnits : LineFields::ImperialUnits;
+    descriptor.units =
+        random.between(0, 2) == 0 ? LineFields::MetricUnits : LineFields::ImperialUnits;
     descriptor.min = std::to_string(random.between(1, 50));
     descriptor.max = std::to_string(random.between(51, 9999));
     block.push_back(composeLine(descriptor));

@@ -12,7 +12,7 @@
 struct GeneratedDeck
 {
     std::vector<std::string> lines;
-    std::string bytes;  // every line ended by LF
+    std::string bytes; // every line ended by LF
 };
 
 GeneratedDeck generateDeck(std::size_t lineCount, std::uint64_t seed = 1);

@@ -28,8 +28,7 @@ inline double median(std::vector<double> values)
 }
 
 // Runs `body` once and gives its time in milliseconds.
-template <typename Body>
-double timeOnce(Body &&body)
+template <typename Body> double timeOnce(Body &&body)
 {
     const Clock::time_point start = Clock::now();
     body();

@@ -1,4 +1,4 @@
-#include "ResultTable.h"
+#include "bench/ResultTable.h"
 
 #include <cstdio>
 
@@ -70,7 +70,8 @@ std::optional<bool> ResultRow::met() const
 std::string ResultTable::text() const
 {
     static constexpr std::size_t kWidths[] = {34, 9, 11, 11, 11, 8, 15, 7};
-    const char *headings[] = {"Measure", "Lines", "Figure", "+redraw", "Reference", "Ratio", "Goal", "Met"};
+    const char *headings[] = {"Measure",   "Lines", "Figure", "+redraw",
+                              "Reference", "Ratio", "Goal",   "Met"};
     std::string out;
     auto cell = [&](std::size_t column, const std::string &text) {
         out += padded(text, kWidths[column], column >= 1 && column <= 5);

@@ -13,14 +13,14 @@ struct ResultRow
     enum class Goal { RatioAtMost, AbsoluteBelow, RatioPlusBase, Info };
 
     std::string measure;
-    std::string lines;           // deck size, or empty
+    std::string lines; // deck size, or empty
     double figure = 0.0;
     std::optional<double> extra; // a second figure (a command with its redraw)
     std::optional<double> reference;
-    std::string unit;            // "ms" or "MB"
+    std::string unit; // "ms" or "MB"
     Goal goal = Goal::Info;
-    double limit = 0.0;          // the ratio or the absolute bound
-    double base = 0.0;           // for RatioPlusBase, in the row's unit
+    double limit = 0.0; // the ratio or the absolute bound
+    double base = 0.0;  // for RatioPlusBase, in the row's unit
     // The figure the goal is judged on when it is not `figure`.
     std::optional<double> judged;
 

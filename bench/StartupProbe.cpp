@@ -1,12 +1,12 @@
-#include "StartupProbe.h"
+#include "bench/StartupProbe.h"
 
-#include "CDIZaRuviApp.h"
-#include "CDIZaRuviDlg.h"
-#include "HostRegistry.h"
-#include "Measure.h"
-#include "Messages.h"
-#include "QtPrompter.h"
-#include "StartupCore.h"
+#include "app/CDIZaRuviApp.h"
+#include "bench/Measure.h"
+#include "startup/HostRegistry.h"
+#include "startup/StartupCore.h"
+#include "ui/CDIZaRuviDlg.h"
+#include "ui/Messages.h"
+#include "ui/QtPrompter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,7 +24,8 @@ constexpr int kProbeTimeoutMs = 60000;
 
 std::int64_t clockNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(measure::Clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               measure::Clock::now().time_since_epoch())
         .count();
 }
 
@@ -116,8 +117,8 @@ int runStartupProbe(int argc, char *argv[])
 namespace {
 
 // One probe run; its time in milliseconds, or a negative number.
-double runProbe(const std::string &program, bool editor, const std::vector<std::string> &editorArguments,
-                std::string &error)
+double runProbe(const std::string &program, bool editor,
+                const std::vector<std::string> &editorArguments, std::string &error)
 {
     QProcess process;
     process.setProgram(QString::fromLocal8Bit(program));
@@ -129,11 +130,11 @@ double runProbe(const std::string &program, bool editor, const std::vector<std::
         arguments << QString::fromLocal8Bit(argument);
     process.setArguments(arguments);
     process.start();
-    if (!process.waitForFinished(kProbeTimeoutMs + 5000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        error = "the " + std::string(editor ? "editor" : "bare dialog") + " probe failed (exit code " +
-                std::to_string(process.exitCode()) + "): " +
-                process.readAllStandardError().toStdString();
+    if (!process.waitForFinished(kProbeTimeoutMs + 5000) ||
+        process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = "the " + std::string(editor ? "editor" : "bare dialog") +
+                " probe failed (exit code " + std::to_string(process.exitCode()) +
+                "): " + process.readAllStandardError().toStdString();
         if (process.state() != QProcess::NotRunning)
             process.kill();
         return -1.0;
@@ -145,8 +146,8 @@ double runProbe(const std::string &program, bool editor, const std::vector<std::
 
 } // namespace
 
-StartupTimes measureStartup(const std::string &program, const std::vector<std::string> &editorArguments,
-                            int runs)
+StartupTimes measureStartup(const std::string &program,
+                            const std::vector<std::string> &editorArguments, int runs)
 {
     StartupTimes times;
     // One of each first, so neither kind pays alone for a cold disk cache.

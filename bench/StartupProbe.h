@@ -16,12 +16,12 @@ int runStartupProbe(int argc, char *argv[]);
 
 struct StartupTimes
 {
-    std::vector<double> app;   // milliseconds from spawn to the shown window
+    std::vector<double> app; // milliseconds from spawn to the shown window
     std::vector<double> bare;
-    std::string error;         // why a probe failed, empty when none did
+    std::string error; // why a probe failed, empty when none did
 };
 
 // Runs `runs` probes of each kind, alternating, in the environment the
 // caller has set up (QT_QPA_PLATFORM, TALLY_REGISTRY).
-StartupTimes measureStartup(const std::string &program, const std::vector<std::string> &editorArguments,
-                            int runs);
+StartupTimes measureStartup(const std::string &program,
+                            const std::vector<std::string> &editorArguments, int runs);

@@ -1,20 +1,20 @@
 // dizaruvi_bench: the editor's speed and memory on large decks, each figure
 // beside a plain reference measured in the same run. See the README.
 
-#include "DeckGenerator.h"
-#include "Measure.h"
-#include "ResultTable.h"
-#include "StartupProbe.h"
+#include "bench/DeckGenerator.h"
+#include "bench/Measure.h"
+#include "bench/ResultTable.h"
+#include "bench/StartupProbe.h"
 
-#include "AtomicSave.h"
-#include "CDIZaRuviDlg.h"
-#include "EquationFile.h"
-#include "EquationFileCommands.h"
-#include "Globals.h"
-#include "HostRegistry.h"
-#include "LineListModel.h"
-#include "Messages.h"
-#include "Prompter.h"
+#include "deck/AtomicSave.h"
+#include "deck/EquationFile.h"
+#include "startup/HostRegistry.h"
+#include "ui/CDIZaRuviDlg.h"
+#include "ui/EquationFileCommands.h"
+#include "ui/Globals.h"
+#include "ui/LineListModel.h"
+#include "ui/Messages.h"
+#include "ui/Prompter.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -155,7 +155,8 @@ std::vector<std::string> readAndSplit(const std::string &path)
 bool writeAndSync(const std::string &path, const std::string &bytes)
 {
 #ifdef _WIN32
-    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int fd =
+        ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 #endif
@@ -165,7 +166,8 @@ bool writeAndSync(const std::string &path, const std::string &bytes)
     bool ok = true;
     while (ok && done < bytes.size()) {
 #ifdef _WIN32
-        const int written = ::_write(fd, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
+        const int written =
+            ::_write(fd, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
 #else
         const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
 #endif
@@ -180,7 +182,8 @@ bool writeAndSync(const std::string &path, const std::string &bytes)
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     const std::string folder = stdfs::path(path).parent_path().string();
-    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return false;
     ok = ::fsync(folderFd) == 0 && ok;
@@ -193,7 +196,7 @@ bool writeAndSync(const std::string &path, const std::string &bytes)
 struct Options
 {
     std::vector<std::size_t> sizes{1000, 100000, 1000000};
-    std::string deckFolder;  // empty: a temporary folder
+    std::string deckFolder; // empty: a temporary folder
     int startupRuns = 15;
 };
 
@@ -252,7 +255,8 @@ class Benchmark
 {
 public:
     Benchmark(Options options, std::string program, std::string installFolder)
-        : m_options(std::move(options)), m_program(std::move(program)), m_install(std::move(installFolder))
+        : m_options(std::move(options)), m_program(std::move(program)),
+          m_install(std::move(installFolder))
     {
     }
 
@@ -291,7 +295,8 @@ void Benchmark::measureLoad(EditorSession &session, const std::string &deckPath,
         settle();
         shown.push_back(measure::millisecondsSince(start));
     }
-    if (static_cast<std::size_t>(session.model().count()) != lines || referenceLines.size() != lines)
+    if (static_cast<std::size_t>(session.model().count()) != lines ||
+        referenceLines.size() != lines)
         m_notes.push_back("load of " + sizeText(lines) + " lines gave the wrong line count");
     ResultRow row;
     row.measure = "Load into the line list model";
@@ -326,7 +331,8 @@ void Benchmark::measureMemory(const std::string &deckPath, std::size_t lines, st
         }
         const QList<QByteArray> fields = probe.readAllStandardOutput().simplified().split(' ');
         if (fields.size() != 3 || fields[2].toULongLong() != lines) {
-            m_notes.push_back("memory, " + sizeText(lines) + " lines: the probe loaded the wrong line count");
+            m_notes.push_back("memory, " + sizeText(lines) +
+                              " lines: the probe loaded the wrong line count");
             return;
         }
         resident.push_back(static_cast<double>(fields[0].toLongLong()) / kMegabyte);
@@ -344,8 +350,9 @@ void Benchmark::measureMemory(const std::string &deckPath, std::size_t lines, st
     row.base = kMemoryBaseMegabytes;
     m_table.add(row);
     char note[160];
-    std::snprintf(note, sizeof note, "memory, %s lines: the heap in use grew by %.2f MB for a %.2f MB file",
-                  sizeText(lines).c_str(), measure::median(heap), static_cast<double>(fileSize) / kMegabyte);
+    std::snprintf(
+        note, sizeof note, "memory, %s lines: the heap in use grew by %.2f MB for a %.2f MB file",
+        sizeText(lines).c_str(), measure::median(heap), static_cast<double>(fileSize) / kMegabyte);
     m_notes.emplace_back(note);
 }
 
@@ -363,7 +370,8 @@ void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, s
             allSaved = writeAndSync(referenceDeck, deck.bytes) && allSaved;
             allSaved = writeAndSync(referenceMaster, deck.bytes) && allSaved;
         }));
-        save.push_back(measure::timeOnce([&] { allSaved = SaveEquationFile() == kSaved && allSaved; }));
+        save.push_back(
+            measure::timeOnce([&] { allSaved = SaveEquationFile() == kSaved && allSaved; }));
     }
     m_prompter.answerOverwrite = false;
     std::string saved;
@@ -385,7 +393,8 @@ void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, s
     m_table.add(row);
 }
 
-void Benchmark::measureCommands(EditorSession &session, const GeneratedDeck &deck, std::size_t lines)
+void Benchmark::measureCommands(EditorSession &session, const GeneratedDeck &deck,
+                                std::size_t lines)
 {
     enum class Command { Apply, Insert, Delete, Add, Copy };
     struct CommandCase
@@ -425,7 +434,7 @@ void Benchmark::measureCommands(EditorSession &session, const GeneratedDeck &dec
                 const int row = place.row(model.count());
                 window.selectIndex(row);
                 if (command.command == Command::Apply)
-                    window.OnEditLine();  // the form holds the line Apply writes back
+                    window.OnEditLine(); // the form holds the line Apply writes back
                 const std::string saved = model.line(row);
                 settle();
 
@@ -510,7 +519,8 @@ void Benchmark::measureCommands(EditorSession &session, const GeneratedDeck &dec
         m_notes.push_back("line commands: the deck did not return to its size");
     for (int i = 0; i < model.count(); ++i) {
         if (model.line(i) != deck.lines[static_cast<std::size_t>(i)]) {
-            m_notes.push_back("line commands: line " + std::to_string(i) + " did not return to its text");
+            m_notes.push_back("line commands: line " + std::to_string(i) +
+                              " did not return to its text");
             break;
         }
     }
@@ -642,9 +652,8 @@ int main(int argc, char *argv[])
 
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: dizaruvi_bench [--sizes 1000,100000,1000000] [--decks FOLDER] "
-                     "[--startup-runs N]\n");
+        std::fprintf(stderr, "usage: dizaruvi_bench [--sizes 1000,100000,1000000] [--decks FOLDER] "
+                             "[--startup-runs N]\n");
         return 1;
     }
     // The editor is measured without a screen, the way the tests run it.

@@ -1,4 +1,4 @@
-#include "AtomicSave.h"
+#include "deck/AtomicSave.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +25,8 @@ namespace {
 // open makes it unique even when another save runs in the same folder.
 std::string temporaryCandidate(const stdfs::path &nearPath, std::mt19937 &random)
 {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
     std::string name = nearPath.filename().string() + '.';
     for (int i = 0; i < 6; ++i)
@@ -86,7 +87,7 @@ public:
             else if (written < 0 && errno == EINTR)
                 continue;
             else
-                ok = false;  // a full disk shows here, or as a short write
+                ok = false; // a full disk shows here, or as a short write
         }
         return closeDescriptor(fd) && ok;
     }
@@ -113,11 +114,13 @@ public:
         std::error_code error;
         const stdfs::file_status from = stdfs::status(fromPath, error);
         if (error)
-            return !stdfs::exists(from);  // a new file keeps what the create gave it
+            return !stdfs::exists(from); // a new file keeps what the create gave it
         stdfs::permissions(toPath, from.permissions(), error);
         return !error;
 #else
-        struct stat from {};
+        struct stat from
+        {
+        };
         if (::stat(fromPath.c_str(), &from) != 0) {
             if (errno != ENOENT)
                 return false;
@@ -126,7 +129,9 @@ public:
             ::umask(mask);
             return ::chmod(toPath.c_str(), 0666 & ~mask) == 0;
         }
-        struct stat to {};
+        struct stat to
+        {
+        };
         if (::stat(toPath.c_str(), &to) != 0)
             return false;
         // Keeping the owner only works with the rights to do so (a save run
@@ -150,7 +155,8 @@ public:
 #ifndef _WIN32
         // The new directory entry durable too, not only the content.
         const stdfs::path folder = stdfs::path(path).parent_path();
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd =
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);
@@ -211,8 +217,8 @@ struct Target
     std::string path;
     const std::string *bytes = nullptr;
     bool existed = false;
-    std::string temporary;   // written and synced, not yet in place
-    std::string backup;      // reserved name, then the original moved aside
+    std::string temporary; // written and synced, not yet in place
+    std::string backup;    // reserved name, then the original moved aside
     bool movedAside = false;
     bool placed = false;
 };
@@ -248,7 +254,8 @@ std::string replacedPath(const std::string &path)
 }
 
 // Each file once, with the bytes of the first entry that names it.
-std::vector<Target> distinctTargets(const std::vector<std::pair<std::string, const std::string *>> &files)
+std::vector<Target>
+distinctTargets(const std::vector<std::pair<std::string, const std::string *>> &files)
 {
     std::vector<Target> targets;
     for (const auto &[path, bytes] : files) {
@@ -277,8 +284,8 @@ bool prepare(Target &target, SaveFileSystem &fs)
     if (!fs.createTemporary(target.path, temporary))
         return false;
     target.temporary = temporary;
-    if (!fs.write(target.temporary, *target.bytes) || !fs.sync(target.temporary)
-        || !fs.copyPermissions(target.path, target.temporary))
+    if (!fs.write(target.temporary, *target.bytes) || !fs.sync(target.temporary) ||
+        !fs.copyPermissions(target.path, target.temporary))
         return false;
 
     if (target.existed) {
@@ -326,7 +333,7 @@ void rollBack(std::vector<Target> &targets, SaveFileSystem &fs)
             if (fs.rename(target.backup, target.path))
                 target.backup.clear();
         } else if (target.placed) {
-            fs.remove(target.path);  // a file this save created
+            fs.remove(target.path); // a file this save created
         }
         if (!target.temporary.empty())
             fs.remove(target.temporary);
@@ -337,7 +344,8 @@ void rollBack(std::vector<Target> &targets, SaveFileSystem &fs)
     }
 }
 
-bool saveAtomically(const std::vector<std::pair<std::string, const std::string *>> &files, SaveFileSystem *fs)
+bool saveAtomically(const std::vector<std::pair<std::string, const std::string *>> &files,
+                    SaveFileSystem *fs)
 {
     std::unique_ptr<SaveFileSystem> real;
     if (!fs) {
@@ -380,7 +388,8 @@ bool saveFilesAtomically(const std::vector<FileContent> &files, SaveFileSystem *
     return saveAtomically(entries, fs);
 }
 
-bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::string &bytes, SaveFileSystem *fs)
+bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::string &bytes,
+                             SaveFileSystem *fs)
 {
     std::vector<std::pair<std::string, const std::string *>> entries;
     for (const std::string &path : paths)

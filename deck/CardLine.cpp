@@ -1,4 +1,4 @@
-#include "CardLine.h"
+#include "deck/CardLine.h"
 
 #include <climits>
 

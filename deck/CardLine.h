@@ -9,8 +9,9 @@
 // reader or the writer is named here and nowhere else.
 namespace card {
 
-struct Columns {
-    std::size_t first;  // 1-based
+struct Columns
+{
+    std::size_t first; // 1-based
     std::size_t width;
 };
 

@@ -1,6 +1,6 @@
-#include "EquationFile.h"
+#include "deck/EquationFile.h"
 
-#include "LineList.h"
+#include "deck/LineList.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -41,8 +41,7 @@ std::string_view lineEndAfter(const std::string &line, std::string_view end)
     return !line.empty() && line.back() == '\r' ? std::string_view("\r\n") : end;
 }
 
-template <typename Lines>
-std::string joinLines(const Lines &lines, LineEnd lineEnd)
+template <typename Lines> std::string joinLines(const Lines &lines, LineEnd lineEnd)
 {
     const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
     std::size_t size = 0;
@@ -107,7 +106,8 @@ std::string joinPath(const std::string &folder, const std::string &name)
 {
 #ifdef _WIN32
     constexpr char kSeparator = '\\';
-    const bool endsWithSeparator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    const bool endsWithSeparator =
+        !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
 #else
     constexpr char kSeparator = '/';
     const bool endsWithSeparator = !folder.empty() && folder.back() == '/';

@@ -16,8 +16,8 @@ enum class LineEnd { Lf, CrLf };
 
 struct DeckText
 {
-    std::vector<std::string> lines;  // without their line ends
-    LineEnd lineEnd = LineEnd::Lf;   // CR LF when the first line end was CR LF
+    std::vector<std::string> lines; // without their line ends
+    LineEnd lineEnd = LineEnd::Lf;  // CR LF when the first line end was CR LF
 };
 
 // A line ends at LF or at CR LF (the CR is not part of the line). A last line

@@ -1,4 +1,4 @@
-#include "LineList.h"
+#include "deck/LineList.h"
 
 #include <algorithm>
 #include <iterator>
@@ -148,7 +148,8 @@ void LineList::rebalance(std::size_t block)
     const std::size_t into = block + 1 < m_blocks.size() ? block : block - 1;
     Block &kept = m_blocks[into];
     Block &gone = m_blocks[into + 1];
-    kept.insert(kept.end(), std::make_move_iterator(gone.begin()), std::make_move_iterator(gone.end()));
+    kept.insert(kept.end(), std::make_move_iterator(gone.begin()),
+                std::make_move_iterator(gone.end()));
     // The blocks after the two start where they did.
     m_blocks.erase(m_blocks.begin() + offset(into + 1));
     m_starts.erase(m_starts.begin() + offset(into + 1));

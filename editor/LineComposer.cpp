@@ -1,6 +1,6 @@
-#include "LineFields.h"
+#include "editor/LineFields.h"
 
-#include "CardLine.h"
+#include "deck/CardLine.h"
 
 #include <algorithm>
 #include <iterator>
@@ -70,7 +70,8 @@ std::string composeLine(const LineFields &fields)
     case LineFields::Descriptor: {
         putChar(line, card::kDataType, card::kDescriptor);
         // A long description runs on over the units, which are written after it.
-        put(line, card::kDescription.first, firstChars(fields.description, card::kDescriptionWriteMax));
+        put(line, card::kDescription.first,
+            firstChars(fields.description, card::kDescriptionWriteMax));
         std::string units(firstChars(unitsLabel(fields.units), kFormTextMax));
         if (units.size() < card::kUnits.width)
             units.resize(card::kUnits.width, ' ');
@@ -82,11 +83,12 @@ std::string composeLine(const LineFields &fields)
     case LineFields::Equation:
     case LineFields::Continuation:
         putChar(line, card::kDataType,
-                fields.dataType == LineFields::Equation ? card::kEquationLine : card::kContinuation);
+                fields.dataType == LineFields::Equation ? card::kEquationLine
+                                                        : card::kContinuation);
         put(line, card::kEquation.first, firstChars(fields.equation, card::kEquationWriteMax));
         break;
     default:
-        break;  // no data type: only the head is written
+        break; // no data type: only the head is written
     }
     return line;
 }

@@ -1,6 +1,6 @@
-#include "LineFields.h"
+#include "editor/LineFields.h"
 
-#include "CardLine.h"
+#include "deck/CardLine.h"
 
 #include <cstdio>
 
@@ -71,7 +71,8 @@ Decomposition decomposeLine(std::string_view line)
         fields.dataType = LineFields::Equation;
     else if (type == card::kContinuation)
         fields.dataType = LineFields::Continuation;
-    result.dataTypeMirror = fields.dataType == LineFields::NoDataType ? kMirrorNoDataType : fields.dataType;
+    result.dataTypeMirror =
+        fields.dataType == LineFields::NoDataType ? kMirrorNoDataType : fields.dataType;
 
     if (fields.dataType == LineFields::Equation || fields.dataType == LineFields::Continuation) {
         fields.equation = std::string(card::field(copy, card::kEquation));
@@ -87,7 +88,7 @@ Decomposition decomposeLine(std::string_view line)
         return result;
 
     fields.units = card::field(copy, card::kUnits) == card::kMetric ? LineFields::MetricUnits
-                                                                     : LineFields::ImperialUnits;
+                                                                    : LineFields::ImperialUnits;
     // The limits may stand anywhere from their first column on, in either order.
     const std::string_view limits = fromColumn(copy, card::kLimitsSearchFrom);
     fields.min = limitAfter(limits, card::kMinTag);

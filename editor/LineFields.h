@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardLine.h"
+#include "deck/CardLine.h"
 
 #include <optional>
 #include <string>
@@ -29,7 +29,8 @@ struct LineFields
 // The item lists of the three boxes, in item order, and the label of the
 // Units item that composition writes.
 inline constexpr const char *kCardTypeLabels[] = {"* (Comment)", "L (Length)", "D (Diameter)"};
-inline constexpr const char *kDataTypeLabels[] = {"D (Descriptor)", "E (Equation)", "F (Continuation)"};
+inline constexpr const char *kDataTypeLabels[] = {"D (Descriptor)", "E (Equation)",
+                                                  "F (Continuation)"};
 inline constexpr const char *kUnitsLabels[] = {"I-P", card::kMetric.data()};
 
 // The data-type mirror the form keeps for the last item line shown:

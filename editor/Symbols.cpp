@@ -1,4 +1,4 @@
-#include "Symbols.h"
+#include "editor/Symbols.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,10 +11,9 @@ constexpr char kCommentMark = ';';
 
 bool lessIgnoringCase(const std::string &a, const std::string &b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](unsigned char x, unsigned char y) {
-                                            return std::tolower(x) < std::tolower(y);
-                                        });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
 }
 
 // The file as text mode reads it: CR LF becomes LF before the reads count

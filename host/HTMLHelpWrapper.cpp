@@ -1,4 +1,4 @@
-#include "HTMLHelpWrapper.h"
+#include "host/HTMLHelpWrapper.h"
 
 #include <filesystem>
 #include <string_view>
@@ -7,8 +7,8 @@
 
 #ifdef _WIN32
 #define NOMINMAX
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <spawn.h>
@@ -36,8 +36,8 @@ HelpSession &session()
 
 bool keptInUrl(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-        || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
 }
 
 std::string percentEncoded(std::string_view path)

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "host/IniFile.h"
 
 #include <fstream>
 #include <iterator>

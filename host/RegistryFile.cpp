@@ -1,4 +1,4 @@
-#include "RegistryFile.h"
+#include "host/RegistryFile.h"
 
 #include <cstdlib>
 #include <string_view>

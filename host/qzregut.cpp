@@ -1,7 +1,7 @@
-#include "qzregut.h"
+#include "host/qzregut.h"
 
-#include "IniFile.h"
-#include "RegistryFile.h"
+#include "host/IniFile.h"
+#include "host/RegistryFile.h"
 
 #include <cstring>
 #include <filesystem>

@@ -19,9 +19,22 @@ fail() {
 
 "$top/scripts/install-deps.sh" || fail "install-deps"
 
+# Layers: no include points up the stack, and the pure layers use no Qt.
+"$top/scripts/check-layers.sh" || fail "layers"
+
+# Formatting: every source as .clang-format lays it out.
+echo "static-checks: clang-format"
+unformatted=$(cd "$top" && git ls-files -- '*.cpp' '*.h' | grep -v '^examples/' |
+  xargs clang-format --dry-run 2>&1 | grep -oE '^[^:]+\.(cpp|h)' | sort -u)
+if [ -n "$unformatted" ]; then
+  echo "$unformatted"
+  fail "clang-format (run: git ls-files '*.cpp' '*.h' | xargs clang-format -i)"
+fi
+echo "  no finding"
+
 # The folders that hold the project's own code, as path patterns.
-sources="$top/(app|bench|deck|editor|host|tools|ui|tests/(app|deck|editor|tools|ui))/"
-headers="$top/(app|bench|deck|editor|host|tools|ui|tests)/"
+sources="$top/(app|bench|deck|editor|host|startup|tools|ui|tests/(app|deck|editor|tools|ui))/"
+headers="$top/(app|bench|deck|editor|host|startup|tools|ui|tests)/"
 
 generator=()
 command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
@@ -58,13 +71,13 @@ echo "  no finding"
 #   plainly in the constructor body; a style hint, not a fault.
 echo "static-checks: cppcheck"
 folders=()
-for folder in app bench deck editor host tools ui tests/app tests/deck tests/editor tests/tools tests/ui; do
+for folder in app bench deck editor host startup tools ui tests/app tests/deck tests/editor tests/tools tests/ui; do
   [ -d "$top/$folder" ] && folders+=("$folder")
 done
 (cd "$top" && cppcheck -q -j"$jobs" --std=c++20 --language=c++ \
   --enable=warning,performance,portability --library=qt --library=googletest \
   --suppress=useInitializationList --inline-suppr --error-exitcode=1 \
-  -Iapp -Ideck -Ieditor -Ihost -Itools -Itools/linsze -Iui "${folders[@]}") ||
+  -I. "${folders[@]}") ||
   fail "cppcheck"
 echo "  no finding"
 echo "static-checks: OK: clang-tidy and cppcheck found nothing"

@@ -1,6 +1,6 @@
-#include "CompileCommands.h"
+#include "tools/CompileCommands.h"
 
-#include "EquationFile.h"
+#include "deck/EquationFile.h"
 
 ProgramCommand compilerCommand(const std::string &sourceDir, const std::string &lineSizeEqnDir)
 {
@@ -9,7 +9,8 @@ ProgramCommand compilerCommand(const std::string &sourceDir, const std::string &
     const std::string input = joinPath(lineSizeEqnDir, kMasterFileName);
     command.arguments = {input, kCompilerRpnName, kCompilerCtxName};
     // The host's own command line: only the master copy is quoted.
-    command.text = command.program + " \"" + input + "\" " + kCompilerRpnName + ' ' + kCompilerCtxName;
+    command.text =
+        command.program + " \"" + input + "\" " + kCompilerRpnName + ' ' + kCompilerCtxName;
     return command;
 }
 

@@ -1,6 +1,6 @@
-#include "DeckPrinter.h"
+#include "tools/DeckPrinter.h"
 
-#include "PrintLayout.h"
+#include "tools/PrintLayout.h"
 
 #include <QFile>
 #include <QFont>
@@ -71,7 +71,8 @@ int printDeckFile(QPrinter &printer, const std::string &path)
     // A printer that makes the copies itself gets one set.
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
     const std::vector<PrintPage> pages = layoutPages(bytes, copies, cells.width, lineStep);
-    if (std::all_of(pages.begin(), pages.end(), [](const PrintPage &page) { return page.lines.empty(); }))
+    if (std::all_of(pages.begin(), pages.end(),
+                    [](const PrintPage &page) { return page.lines.empty(); }))
         return 0;
 
     printer.setDocName(QFile::decodeName(QByteArray::fromStdString(path)));
@@ -88,8 +89,9 @@ int printDeckFile(QPrinter &printer, const std::string &path)
         firstPage = false;
         // Positions give the top of the cell; text is drawn from its baseline.
         for (const PrintedLine &line : page.lines)
-            painter.drawText(QPointF(line.x, line.y + metrics.ascent()),
-                             QString::fromLatin1(line.text.data(), static_cast<qsizetype>(line.text.size())));
+            painter.drawText(
+                QPointF(line.x, line.y + metrics.ascent()),
+                QString::fromLatin1(line.text.data(), static_cast<qsizetype>(line.text.size())));
     }
     painter.end();
     return 0;

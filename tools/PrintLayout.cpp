@@ -1,4 +1,4 @@
-#include "PrintLayout.h"
+#include "tools/PrintLayout.h"
 
 FontCells fontCells(int pageWidth, bool hasSettings, int orientation)
 {

@@ -18,15 +18,15 @@ inline constexpr int kCellsNoSettings = 138;
 inline constexpr int kCellsLandscape = 140;
 inline constexpr int kCellsPortrait = 92;
 
-inline constexpr std::size_t kPrintPieceMax = 133;  // characters taken per read, line end included
+inline constexpr std::size_t kPrintPieceMax = 133; // characters taken per read, line end included
 inline constexpr int kLinesPerPage = 61;
-inline constexpr int kTopMarginSteps = 4;   // later pages begin this many line steps down
+inline constexpr int kTopMarginSteps = 4; // later pages begin this many line steps down
 inline constexpr int kLeftMarginCells = 4;
 
 struct FontCells
 {
-    int width = 0;   // average character width W
-    int height = 0;  // cell height H, 1.6 W
+    int width = 0;  // average character width W
+    int height = 0; // cell height H, 1.6 W
 
     bool operator==(const FontCells &) const = default;
 };
@@ -45,7 +45,7 @@ std::vector<std::string> printPieces(std::string_view bytes);
 struct PrintedLine
 {
     int x = 0;
-    int y = 0;  // top of the line's cell
+    int y = 0; // top of the line's cell
     std::string text;
 
     bool operator==(const PrintedLine &) const = default;
@@ -53,7 +53,7 @@ struct PrintedLine
 
 struct PrintPage
 {
-    std::vector<PrintedLine> lines;  // empty for a page that received no line
+    std::vector<PrintedLine> lines; // empty for a page that received no line
 };
 
 // Every page the job begins, in order: the first page at the start, a new one

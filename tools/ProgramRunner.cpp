@@ -1,6 +1,6 @@
-#include "ProgramRunner.h"
+#include "tools/ProgramRunner.h"
 
-#include "CompileCommands.h"
+#include "tools/CompileCommands.h"
 
 RunResult runCommand(ProgramRunner &runner, const ProgramCommand &command, bool wait)
 {

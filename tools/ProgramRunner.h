@@ -6,15 +6,15 @@
 struct ProgramCommand;
 
 enum class RunStatus {
-    Ok,          // started and, when waited for, ended
-    NotStarted,  // missing, not executable, or refused by the system
-    WaitFailed,  // started, but the wait for its end broke off
+    Ok,         // started and, when waited for, ended
+    NotStarted, // missing, not executable, or refused by the system
+    WaitFailed, // started, but the wait for its end broke off
 };
 
 struct RunResult
 {
     RunStatus status = RunStatus::Ok;
-    int exitCode = 0;  // the program's own code, when it was waited for
+    int exitCode = 0; // the program's own code, when it was waited for
 
     // 0 when the program was started (and waited for), 1 otherwise, as the
     // editor's callers count results.

@@ -1,4 +1,4 @@
-#include "QProcessRunner.h"
+#include "tools/QProcessRunner.h"
 
 #include <QFile>
 #include <QProcess>

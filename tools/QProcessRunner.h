@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramRunner.h"
+#include "tools/ProgramRunner.h"
 
 // Runs programs with QProcess. A program named without a folder is looked up
 // on the PATH. While the editor waits, the program's output goes to the

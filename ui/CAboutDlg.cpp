@@ -1,8 +1,8 @@
-#include "CAboutDlg.h"
+#include "ui/CAboutDlg.h"
 
-#include "DialogTemplate.h"
-#include "Messages.h"
-#include "ProgramIcon.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Messages.h"
+#include "ui/ProgramIcon.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,24 +1,24 @@
-#include "CDIZaRuviDlg.h"
+#include "ui/CDIZaRuviDlg.h"
 
-#include "CAboutDlg.h"
-#include "CardLine.h"
-#include "CompileCommands.h"
-#include "DeckPrinter.h"
-#include "HelpRouter.h"
-#include "ProgramRunner.h"
-#include "DialogTemplate.h"
-#include "EquationFileCommands.h"
-#include "FieldEdit.h"
-#include "Globals.h"
-#include "LineFields.h"
-#include "LineListModel.h"
-#include "LineListView.h"
-#include "Messages.h"
-#include "ProgramIcon.h"
-#include "Prompter.h"
-#include "StartupCore.h"
-#include "Symbols.h"
-#include "UpDownControl.h"
+#include "deck/CardLine.h"
+#include "editor/LineFields.h"
+#include "editor/Symbols.h"
+#include "startup/StartupCore.h"
+#include "tools/CompileCommands.h"
+#include "tools/DeckPrinter.h"
+#include "tools/ProgramRunner.h"
+#include "ui/CAboutDlg.h"
+#include "ui/DialogTemplate.h"
+#include "ui/EquationFileCommands.h"
+#include "ui/FieldEdit.h"
+#include "ui/Globals.h"
+#include "ui/HelpRouter.h"
+#include "ui/LineListModel.h"
+#include "ui/LineListView.h"
+#include "ui/Messages.h"
+#include "ui/ProgramIcon.h"
+#include "ui/Prompter.h"
+#include "ui/UpDownControl.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -267,9 +267,12 @@ void CDIZaRuviDlg::connectCommands()
     connect(m_edtEquation, &FieldEdit::changed, this, &CDIZaRuviDlg::OnChangeEquation);
 
     for (int id = dlg::IDC_KEY_PLUS; id <= dlg::IDC_KEY_ZERO; ++id)
-        onClick(id, [this, id] { InsertEquationText(qobject_cast<QPushButton *>(control(id))->text()); });
-    onClick(dlg::IDC_KEY_POINT,
-            [this] { InsertEquationText(qobject_cast<QPushButton *>(control(dlg::IDC_KEY_POINT))->text()); });
+        onClick(id, [this, id] {
+            InsertEquationText(qobject_cast<QPushButton *>(control(id))->text());
+        });
+    onClick(dlg::IDC_KEY_POINT, [this] {
+        InsertEquationText(qobject_cast<QPushButton *>(control(dlg::IDC_KEY_POINT))->text());
+    });
     onClick(dlg::IDC_BTN_SELECT, &CDIZaRuviDlg::OnSelectSymbol);
 
     // Compile is overridable: the button reaches it through the virtual call.
@@ -310,9 +313,10 @@ bool CDIZaRuviDlg::OnInitDialog()
     m_szLineSizeEqnDir = g_szLineSizeEqnDir = folders.lineSizeEqnDir;
     m_szSourceDir = folders.sourceDir;
 
-    std::optional<std::string> inputPath = m_environment.commandLineHasProgramPath
-                                               ? ExtractInputPath(m_environment.commandLine)
-                                               : extractInputPathFromArguments(m_environment.commandLine);
+    std::optional<std::string> inputPath =
+        m_environment.commandLineHasProgramPath
+            ? ExtractInputPath(m_environment.commandLine)
+            : extractInputPathFromArguments(m_environment.commandLine);
     if (!inputPath) {
         prompter().show(msg::format(msg::kUsageFormat, msg::kUsageQzDir, msg::kUsagePidDir),
                         msg::kErrorLoadingFileCaption, Prompter::Buttons::Ok,
@@ -396,9 +400,9 @@ void CDIZaRuviDlg::reject()
 void CDIZaRuviDlg::OnCloseCommand()
 {
     if (g_bModified) {
-        const Prompter::Answer answer = prompter().show(
-            msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
-            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+        const Prompter::Answer answer =
+            prompter().show(msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
+                            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer == Prompter::Answer::Cancel)
             return;
         if (answer == Prompter::Answer::Yes)
@@ -479,9 +483,10 @@ void CDIZaRuviDlg::OnCopyLine()
 
 void CDIZaRuviDlg::EnableFields(bool itemFields)
 {
-    for (QWidget *field : {static_cast<QWidget *>(m_edtRefNo), static_cast<QWidget *>(m_cboDataType),
-                           static_cast<QWidget *>(m_edtDescription), static_cast<QWidget *>(m_cboUnits),
-                           static_cast<QWidget *>(m_edtMin), static_cast<QWidget *>(m_edtMax)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_edtRefNo), static_cast<QWidget *>(m_cboDataType),
+          static_cast<QWidget *>(m_edtDescription), static_cast<QWidget *>(m_cboUnits),
+          static_cast<QWidget *>(m_edtMin), static_cast<QWidget *>(m_edtMax)})
         field->setEnabled(itemFields);
     m_edtEquation->setEnabled(!itemFields);
 }
@@ -595,16 +600,16 @@ void CDIZaRuviDlg::OnChangeEquation()
         return;
     // The whole text keeps its place behind the prefix, however long it is.
     m_edtEquation->setProgramText(QLatin1String(kCommentPrefix) + text);
-    m_edtEquation->setCursorPosition(static_cast<int>(text.size() + QLatin1String(kCommentPrefix).size()));
+    m_edtEquation->setCursorPosition(
+        static_cast<int>(text.size() + QLatin1String(kCommentPrefix).size()));
 }
 
 // ---- equation text entry -------------------------------------------------
 
 void CDIZaRuviDlg::InsertEquationText(const QString &piece)
 {
-    const int selectionEnd = m_edtEquation->hasSelectedText()
-                                 ? m_edtEquation->selectionEnd()
-                                 : m_edtEquation->cursorPosition();
+    const int selectionEnd = m_edtEquation->hasSelectedText() ? m_edtEquation->selectionEnd()
+                                                              : m_edtEquation->cursorPosition();
     if (selectionEnd == 0) {
         m_edtEquation->setProgramText(m_edtEquation->text() + piece);
         return;
@@ -659,8 +664,8 @@ void CDIZaRuviDlg::RunCompiler()
     const std::string errorFile = compilerErrorFilePath(m_szLineSizeEqnDir);
     if (run.status == RunStatus::NotStarted) {
         // A compiler that never ran has not compiled anything.
-        prompter().show(msg::format(msg::kUnableToStartFormat, compiler.program), msg::kErrorCaption,
-                        Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        prompter().show(msg::format(msg::kUnableToStartFormat, compiler.program),
+                        msg::kErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
     } else if (run.status == RunStatus::WaitFailed) {
         // A compiler that was broken off has left no result to trust.
         prompter().show(msg::format(msg::kDidNotFinishFormat, compiler.program), msg::kErrorCaption,

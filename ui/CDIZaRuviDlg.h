@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EquationFile.h"
+#include "deck/EquationFile.h"
 
 #include <QDialog>
 #include <QHash>
@@ -151,7 +151,7 @@ private:
     int m_nCardType = 0;
     // Before any item line is shown the form counts as having no data type,
     // which keeps the equation field of a new comment enabled.
-    int m_nDataType = 0;  // set in the constructor
+    int m_nDataType = 0; // set in the constructor
     QComboBox *m_cboSymbols = nullptr;
     QLabel *m_stcInputFile = nullptr;
     QComboBox *m_cboCardType = nullptr;

@@ -1,4 +1,4 @@
-#include "DialogTemplate.h"
+#include "ui/DialogTemplate.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -43,8 +43,12 @@ std::vector<Control> buildControls()
         {IDC_BTN_SELECT, Kind::PushButton, "Select", {151, 196, 36, 13}},
     };
     // The keypad: two rows of 11x11 keys, 12 units apart.
-    struct Key { int id; const char *caption; };
-    static const Key row1[] = {{1045, "."}, {1027, "+"}, {1028, "-"}, {1029, "*"},
+    struct Key
+    {
+        int id;
+        const char *caption;
+    };
+    static const Key row1[] = {{1045, "."}, {1027, "+"},  {1028, "-"}, {1029, "*"},
                                {1030, "/"}, {1031, "**"}, {1032, "("}, {1033, ")"}};
     static const Key row2[] = {{1034, "1"}, {1035, "2"}, {1036, "3"}, {1037, "4"}, {1038, "5"},
                                {1039, "6"}, {1040, "7"}, {1041, "8"}, {1042, "9"}, {1043, "0"}};

@@ -61,7 +61,7 @@ enum class Kind { PushButton, DefaultButton, Label, ListBox, DropDownList, Edit,
 
 struct Control
 {
-    int id;          // 0 for labels and the group box
+    int id; // 0 for labels and the group box
     Kind kind;
     const char *text;
     QRect rect;      // dialog units
@@ -83,8 +83,8 @@ const std::vector<Control> &controls();
 
 struct MenuItem
 {
-    const char *menu;  // "&File", "&Edit", "&Help"
-    const char *text;  // nullptr for a separator
+    const char *menu; // "&File", "&Edit", "&Help"
+    const char *text; // nullptr for a separator
     int command;
     bool grayed;
 };

@@ -1,13 +1,12 @@
-#include "EquationFileCommands.h"
+#include "ui/EquationFileCommands.h"
 
-#include "AtomicSave.h"
-#include "CDIZaRuviDlg.h"
-#include "EquationFile.h"
-#include "Globals.h"
-#include "LineListModel.h"
-#include "Messages.h"
-#include "Prompter.h"
-#include "StartupCore.h"
+#include "deck/AtomicSave.h"
+#include "deck/EquationFile.h"
+#include "ui/CDIZaRuviDlg.h"
+#include "ui/Globals.h"
+#include "ui/LineListModel.h"
+#include "ui/Messages.h"
+#include "ui/Prompter.h"
 
 void LoadEquationFile()
 {
@@ -55,8 +54,9 @@ int SaveEquationFile()
         // The deck's bytes are built once, straight from its blocks, and
         // serve both files.
         const std::string bytes = serializeDeck(window->lineModel().lines(), window->lineEnd());
-        saved = saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, bytes,
-                                        window->saveFileSystem());
+        saved =
+            saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)},
+                                    bytes, window->saveFileSystem());
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

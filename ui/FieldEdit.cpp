@@ -1,4 +1,4 @@
-#include "FieldEdit.h"
+#include "ui/FieldEdit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -43,8 +43,8 @@ void FieldEdit::setProgramText(const QString &text)
 {
     // Setting the text a field already shows, with nothing to undo and
     // nothing selected, would only lay it out and paint it again.
-    const bool unchanged = text == this->text() && !hasSelectedText() && !isUndoAvailable()
-                           && !isRedoAvailable();
+    const bool unchanged =
+        text == this->text() && !hasSelectedText() && !isUndoAvailable() && !isRedoAvailable();
     m_settingText = true;
     if (!unchanged)
         QLineEdit::setText(text);

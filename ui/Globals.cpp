@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "ui/Globals.h"
 
 int g_bModified = 0;
 std::string g_szInputFile;

@@ -1,4 +1,4 @@
-#include "HelpRouter.h"
+#include "ui/HelpRouter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "LineListModel.h"
+#include "ui/LineListModel.h"
 
 #include <algorithm>
 

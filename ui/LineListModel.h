@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineList.h"
+#include "deck/LineList.h"
 
 #include <QAbstractListModel>
 

@@ -1,10 +1,10 @@
-#include "LineListView.h"
+#include "ui/LineListView.h"
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
 #include <QCursor>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -19,10 +19,12 @@ LineListView::LineListView(QWidget *parent) : QListView(parent)
 void LineListView::setModel(QAbstractItemModel *newModel)
 {
     if (model())
-        disconnect(model(), &QAbstractItemModel::rowsRemoved, this, &LineListView::rowsRemovedFromModel);
+        disconnect(model(), &QAbstractItemModel::rowsRemoved, this,
+                   &LineListView::rowsRemovedFromModel);
     QListView::setModel(newModel);
     if (newModel)
-        connect(newModel, &QAbstractItemModel::rowsRemoved, this, &LineListView::rowsRemovedFromModel);
+        connect(newModel, &QAbstractItemModel::rowsRemoved, this,
+                &LineListView::rowsRemovedFromModel);
     m_itemSize = QSize();
 }
 
@@ -32,7 +34,8 @@ void LineListView::initViewItemOption(QStyleOptionViewItem *option) const
     // Card lines are Latin-1 text in a fixed-pitch font, where shaping
     // (ligatures, kerning) changes nothing on screen yet costs half the time
     // of painting a row.
-    option->font.setStyleStrategy(QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
+    option->font.setStyleStrategy(
+        QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
 }
 
 bool LineListView::isOurRow(const QModelIndex &index) const
@@ -149,8 +152,10 @@ QRect LineListView::visualRect(const QModelIndex &index) const
         return {};
     const QSize size = itemSize();
     // In list mode a row is as wide as the viewport, or wider.
-    const int width = std::max(size.width(), std::max(contentsWidth(), viewport()->width()) - 2 * spacing());
-    return {spacing() - horizontalOffset(), rowTop(index.row()) - verticalOffset(), width, size.height()};
+    const int width =
+        std::max(size.width(), std::max(contentsWidth(), viewport()->width()) - 2 * spacing());
+    return {spacing() - horizontalOffset(), rowTop(index.row()) - verticalOffset(), width,
+            size.height()};
 }
 
 QModelIndex LineListView::indexAt(const QPoint &point) const
@@ -268,7 +273,8 @@ void LineListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
                                const QList<int> &roles)
 {
     // The last row sets every row's size.
-    if (topLeft.isValid() && topLeft.parent() == rootIndex() && bottomRight.row() >= rowCount() - 1) {
+    if (topLeft.isValid() && topLeft.parent() == rootIndex() &&
+        bottomRight.row() >= rowCount() - 1) {
         if (refreshItemSize())
             viewport()->update();
         updateGeometries();
@@ -372,7 +378,8 @@ QRegion LineListView::visualRegionForSelection(const QItemSelection &selection) 
     const int lastShown = std::min(rowCount() - 1, rowAtY(viewport()->height()));
     QRegion region;
     for (const QItemSelectionRange &range : selection) {
-        if (range.parent() != rootIndex() || range.left() > modelColumn() || range.right() < modelColumn())
+        if (range.parent() != rootIndex() || range.left() > modelColumn() ||
+            range.right() < modelColumn())
             continue;
         const int top = std::max(range.top(), firstShown);
         const int bottom = std::min(range.bottom(), lastShown);
@@ -390,7 +397,8 @@ bool LineListView::isIndexHidden(const QModelIndex &) const
     return false;
 }
 
-void LineListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+void LineListView::selectionChanged(const QItemSelection &selected,
+                                    const QItemSelection &deselected)
 {
 #if QT_CONFIG(accessibility)
     if (QAccessible::isActive()) {
@@ -462,7 +470,8 @@ void LineListView::paintEvent(QPaintEvent *event)
             const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
             if (!itemEnabled)
                 option.state &= ~QStyle::State_Enabled;
-            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal : QPalette::Disabled);
+            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal
+                                                            : QPalette::Disabled);
         }
         if (focus && index == current)
             option.state |= QStyle::State_HasFocus;
@@ -477,7 +486,7 @@ void LineListView::paintEvent(QPaintEvent *event)
         }
         itemDelegateForIndex(index)->paint(&painter, option, index);
     };
-    int next = 0;  // spans can overlap; no row is painted twice
+    int next = 0; // spans can overlap; no row is painted twice
     for (const auto &[first, last] : spans) {
         for (int row = std::max(first, next); row <= last; ++row)
             paintRow(row);

@@ -41,7 +41,8 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     void updateGeometries() override;
     bool isIndexHidden(const QModelIndex &index) const override;
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
@@ -71,5 +72,5 @@ private:
     int cursorPageRows() const;
     bool scrollsPerItem() const { return verticalScrollMode() == ScrollPerItem; }
 
-    mutable QSize m_itemSize;  // of the last row; empty until asked
+    mutable QSize m_itemSize; // of the last row; empty until asked
 };

@@ -9,11 +9,13 @@ inline constexpr const char *kWindowCaption = "QUARTZ Equation Editor";
 
 // Start-up
 inline constexpr const char *kRegistryErrorFormat =
-    "Error:  %s\nUnable to obtain required registry data.\nPlease contact your system administrator";
+    "Error:  %s\nUnable to obtain required registry data.\nPlease contact your system "
+    "administrator";
 inline constexpr const char *kRegistryErrorCode = "DIZaRuvi 100";
 inline constexpr const char *kSevereErrorCaption = "DIZaRuvi Severe Error";
 inline constexpr const char *kUsageFormat =
-    "Unable to open input file.\n\nUsage: %s\\bin\\DIZaRuvi.exe %s\\Linszeqn.dat linszeqn.rpn linszeqn.ctx";
+    "Unable to open input file.\n\nUsage: %s\\bin\\DIZaRuvi.exe %s\\Linszeqn.dat linszeqn.rpn "
+    "linszeqn.ctx";
 inline constexpr const char *kUsageQzDir = "[QZDIR]";
 inline constexpr const char *kUsagePidDir = "[PIDDIR]";
 inline constexpr const char *kErrorLoadingFileCaption = "Error Loading File";
@@ -22,7 +24,8 @@ inline constexpr const char *kInputFileLabelPlaceholder = "IDC_STATIC_INPUT_FILE
 // Load and save
 inline constexpr const char *kUnableToLoadInput = "Unable to load input file";
 inline constexpr const char *kErrorCaption = "Error";
-inline constexpr const char *kModifiedFormat = "%s has been modified.\n\nDo you wish to save the changes?";
+inline constexpr const char *kModifiedFormat =
+    "%s has been modified.\n\nDo you wish to save the changes?";
 inline constexpr const char *kQuestionCaption = "DIZaRuvi Question";
 inline constexpr const char *kOverwriteFormat = "%s already exists. Overwrite?";
 inline constexpr const char *kWarningCaption = "DIZaRuvi Warning";
@@ -38,7 +41,8 @@ inline constexpr const char *kCompileQuestionFormat = "Compile equation file %s?
 inline constexpr const char *kPlainQuestionCaption = "Question";
 inline constexpr const char *kCompiledOk = "Linesize Equation file successfully compiled.";
 inline constexpr const char *kInformationCaption = "Information";
-inline constexpr const char *kCompileErrors = "Errors have been encountered.\n\nView the compilation error file?";
+inline constexpr const char *kCompileErrors =
+    "Errors have been encountered.\n\nView the compilation error file?";
 inline constexpr const char *kUnableToStartFormat = "Unable to start %s.";
 inline constexpr const char *kDidNotFinishFormat = "%s did not run to its end.";
 

@@ -1,6 +1,6 @@
-#include "UpDownControl.h"
+#include "ui/UpDownControl.h"
 
-#include "FieldEdit.h"
+#include "ui/FieldEdit.h"
 
 #include <QKeyEvent>
 #include <QToolButton>
@@ -47,7 +47,8 @@ void UpDownControl::step(int delta)
     const int typed = text.toInt(&isNumber);
     const int from = isNumber ? typed : m_position;
     // Typed text may hold any number; step in a wider type so the ends clamp.
-    m_position = static_cast<int>(std::clamp<long long>(static_cast<long long>(from) + delta, m_lower, m_upper));
+    m_position = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(from) + delta, m_lower, m_upper));
     m_buddy->setProgramText(QString::number(m_position));
 }
 

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
+#include "tests/app/TestSupport.h"
 
-#include <HTMLHelpWrapper.h>
+#include "host/HTMLHelpWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,10 @@ struct TargetCase
     std::string expected;
 };
 
-void PrintTo(const TargetCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TargetCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class HelpOpenerTargetTest : public testing::TestWithParam<TargetCase>
 {
@@ -69,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"SpecialCharactersAreEncoded", "file:////srv/My Help/a#b%;$.htm#7",
                    "file:///srv/My%20Help/a%23b%25%3B%24.htm#7"},
         TargetCase{"NoContext", "file:////srv/x.htm", "file:///srv/x.htm"},
-        TargetCase{"OtherAddressesPassUnchanged", "https://example.com/a b#c", "https://example.com/a b#c"}),
+        TargetCase{"OtherAddressesPassUnchanged", "https://example.com/a b#c",
+                   "https://example.com/a b#c"}),
     testsupport::RowName());
 
 // A stand-in opener on PATH that writes its argument count and arguments.
@@ -78,10 +82,13 @@ class OpenerTest : public testing::Test
 protected:
     void installOpener()
     {
-        const auto script = m_dir.write("bin/xdg-open",
-                                        "#!/bin/sh\n"
-                                        "printf '%s\\n' \"$#\" \"$@\" > '" + m_out.string() + ".part'\n"
-                                        "/bin/mv '" + m_out.string() + ".part' '" + m_out.string() + "'\n");
+        const auto script =
+            m_dir.write("bin/xdg-open", "#!/bin/sh\n"
+                                        "printf '%s\\n' \"$#\" \"$@\" > '" +
+                                            m_out.string() +
+                                            ".part'\n"
+                                            "/bin/mv '" +
+                                            m_out.string() + ".part' '" + m_out.string() + "'\n");
         fs::permissions(script, fs::perms::owner_all);
     }
 
@@ -125,8 +132,8 @@ TEST_F(OpenerTest, OpenerGetsTheAddressAsItsOneArgumentWithoutAShell)
 {
     installOpener();
     const fs::path planted = m_dir.path() / "planted";
-    const std::string address = "https://help.example/a b;touch '" + planted.string() + "'$(touch " +
-                                planted.string() + ")#0";
+    const std::string address = "https://help.example/a b;touch '" + planted.string() +
+                                "'$(touch " + planted.string() + ")#0";
 
     EXPECT_EQ(DisplayHTMLHelp(address), 1);
     EXPECT_EQ(waitForRecord(), "1\n" + address + "\n");

@@ -1,8 +1,8 @@
-#include "HostRegistry.h"
-#include "TestSupport.h"
+#include "startup/HostRegistry.h"
+#include "tests/app/TestSupport.h"
 
-#include <RegistryFile.h>
-#include <qzregut.h>
+#include "host/RegistryFile.h"
+#include "host/qzregut.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,8 @@ TEST_F(RegistryFileTest, ReadsTheProductsFoldersRelativeToTheFile)
     ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
     EXPECT_EQ(installDir("HelpDir"), "1:" + expectedFolder(iniFolder(), "help"));
     EXPECT_EQ(installDir("SourceDir"), "1:" + expectedFolder(iniFolder(), "source"));
-    EXPECT_EQ(installDir("LineSizeEqnDir"), "1:" + expectedFolder(iniFolder(), "/srv/tally/linesize"));
+    EXPECT_EQ(installDir("LineSizeEqnDir"),
+              "1:" + expectedFolder(iniFolder(), "/srv/tally/linesize"));
 }
 
 TEST_F(RegistryFileTest, MissingOrEmptyKeyGivesNothing)
@@ -129,8 +130,8 @@ TEST(RegistryFileLocation, UserFolderFirstThenSystemFolders)
     TempDir dir;
     ScopedEnvironment noOverride(kRegistryFileVariable, std::nullopt);
     ScopedEnvironment user("XDG_CONFIG_HOME", (dir.path() / "user").string());
-    ScopedEnvironment system("XDG_CONFIG_DIRS",
-                             (dir.path() / "none").string() + ":" + (dir.path() / "system").string());
+    ScopedEnvironment system("XDG_CONFIG_DIRS", (dir.path() / "none").string() + ":" +
+                                                    (dir.path() / "system").string());
 
     const auto systemFile = dir.write("system/Tally/registry.ini", "[Tally]\nSourceDir=source\n");
     EXPECT_EQ(tallyRegistryFile(), systemFile);

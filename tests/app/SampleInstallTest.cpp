@@ -1,10 +1,10 @@
-#include "HostRegistry.h"
-#include "StartupCore.h"
-#include "TestSupport.h"
+#include "startup/HostRegistry.h"
+#include "startup/StartupCore.h"
+#include "tests/app/TestSupport.h"
 
-#include <CardLine.h>
-#include <EquationFile.h>
-#include <RegistryFile.h>
+#include "deck/CardLine.h"
+#include "deck/EquationFile.h"
+#include "host/RegistryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,8 @@ TEST(SampleInstall, DeckIsTheMasterCopyInCardColumns)
             const auto c = static_cast<unsigned char>(equation[i]);
             if (std::isupper(c)) {
                 std::size_t end = i;
-                while (end < equation.size() && std::isalnum(static_cast<unsigned char>(equation[end])))
+                while (end < equation.size() &&
+                       std::isalnum(static_cast<unsigned char>(equation[end])))
                     ++end;
                 EXPECT_EQ(symbols.count(equation.substr(i, end - i)), 1u) << line;
                 i = end;

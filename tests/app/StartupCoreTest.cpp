@@ -1,7 +1,7 @@
-#include "StartupCore.h"
-#include "TestSupport.h"
+#include "startup/StartupCore.h"
+#include "tests/app/TestSupport.h"
 
-#include <EquationFile.h>
+#include "deck/EquationFile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,10 @@ struct CommandLineCase
     Path expected;
 };
 
-void PrintTo(const CommandLineCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CommandLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ExtractInputPathTest : public testing::TestWithParam<CommandLineCase>
 {
@@ -42,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"QuotedProgramAndHostOutputs",
                         R"("C:\Q\bin\DIZaRuvi.exe" C:\P\LINSZEQN.DAT linszeqn.rpn linszeqn.ctx)",
                         R"(C:\P\LINSZEQN.DAT)"},
-        CommandLineCase{"UnquotedProgramThreeBlanks", R"(C:\Q\bin\DIZaRuvi.exe   C:\P\LINSZEQN.DAT)",
-                        R"(C:\P\LINSZEQN.DAT)"},
+        CommandLineCase{"UnquotedProgramThreeBlanks",
+                        R"(C:\Q\bin\DIZaRuvi.exe   C:\P\LINSZEQN.DAT)", R"(C:\P\LINSZEQN.DAT)"},
         CommandLineCase{"LowerCaseExtensionIsNoPath", R"(C:\Q\bin\DIZaRuvi.exe C:\P\linszeqn.dat)",
                         std::nullopt},
         CommandLineCase{"BlankInsideThePath", R"(C:\Q\bin\DIZaRuvi.exe C:\My Files\A.DAT x.rpn)",
@@ -57,13 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
                         R"("C:\Q\bin\DIZaRuvi.exe" "C:\P\LINSZEQN.DAT")", R"("C:\P\LINSZEQN.DAT)"},
         CommandLineCase{"RelativeInputPath", R"(DIZaRuvi.exe LINSZEQN.DAT)", "LINSZEQN.DAT"},
         CommandLineCase{"TabIsNotSkipped", "DIZaRuvi.exe \tLINSZEQN.DAT", "\tLINSZEQN.DAT"},
-        CommandLineCase{"CharacterAfterTheNameIsAlwaysDropped", R"(C:\Q\bin\DIZaRuvi.exeXLINSZEQN.DAT)",
-                        "LINSZEQN.DAT"},
+        CommandLineCase{"CharacterAfterTheNameIsAlwaysDropped",
+                        R"(C:\Q\bin\DIZaRuvi.exeXLINSZEQN.DAT)", "LINSZEQN.DAT"},
         CommandLineCase{"QuoteRightAfterTheQuotedProgramIsKept",
                         R"("C:\Q\bin\DIZaRuvi.exe""C:\P\LINSZEQN.DAT")", R"("C:\P\LINSZEQN.DAT)"},
-        CommandLineCase{"ProgramNameInOtherLetterCase", R"(C:\Q\bin\dizaruvi.exe C:\P\LINSZEQN.DAT)",
+        CommandLineCase{"ProgramNameInOtherLetterCase",
+                        R"(C:\Q\bin\dizaruvi.exe C:\P\LINSZEQN.DAT)", std::nullopt},
+        CommandLineCase{"ProgramNameAbsent", R"(C:\Q\bin\editor.exe C:\P\LINSZEQN.DAT)",
                         std::nullopt},
-        CommandLineCase{"ProgramNameAbsent", R"(C:\Q\bin\editor.exe C:\P\LINSZEQN.DAT)", std::nullopt},
         CommandLineCase{"ProgramNameEndsTheLine", R"(C:\P\LINSZEQN.DAT C:\Q\bin\DIZaRuvi.exe)",
                         std::nullopt},
         CommandLineCase{"FirstOccurrenceOfTheNameCounts",
@@ -90,7 +94,10 @@ struct ArgumentsCase
     Path expected;
 };
 
-void PrintTo(const ArgumentsCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ArgumentsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ArgumentsTest : public testing::TestWithParam<ArgumentsCase>
 {
@@ -106,16 +113,18 @@ TEST_P(ArgumentsTest, FindsThePathAmongTheArguments)
 INSTANTIATE_TEST_SUITE_P(
     ArgumentVectors, ArgumentsTest,
     testing::Values(
-        ArgumentsCase{"HostCommand",
-                      {"/opt/tally/bin/DIZaRuvi", "/srv/plant/LINSZEQN.DAT", "linszeqn.rpn", "linszeqn.ctx"},
-                      "/srv/plant/LINSZEQN.DAT"},
+        ArgumentsCase{
+            "HostCommand",
+            {"/opt/tally/bin/DIZaRuvi", "/srv/plant/LINSZEQN.DAT", "linszeqn.rpn", "linszeqn.ctx"},
+            "/srv/plant/LINSZEQN.DAT"},
         ArgumentsCase{"FolderNamedAfterTheProgramInTheArgument",
                       {"/opt/tally/bin/DIZaRuvi", "/srv/DIZaRuvi.exe/LINSZEQN.DAT"},
                       "/srv/DIZaRuvi.exe/LINSZEQN.DAT"},
         ArgumentsCase{"FolderNamedAfterTheProgramInTheProgramPath",
                       {"/home/eng/DIZaRuvi.exe/bin/DIZaRuvi", "/srv/DIZaRuvi/LINSZEQN.DAT"},
                       "/srv/DIZaRuvi/LINSZEQN.DAT"},
-        ArgumentsCase{"BlankInsideOneArgument", {"DIZaRuvi", "/srv/My Plant/A.DAT", "x.rpn"},
+        ArgumentsCase{"BlankInsideOneArgument",
+                      {"DIZaRuvi", "/srv/My Plant/A.DAT", "x.rpn"},
                       "/srv/My Plant/A.DAT"},
         ArgumentsCase{"ProgramPathIsNeverSearched", {"/opt/X.DAT/DIZaRuvi", "a.dat"}, std::nullopt},
         ArgumentsCase{"NoArguments", {"DIZaRuvi"}, std::nullopt},
@@ -174,8 +183,7 @@ const std::string kInit = "initialize Tally 0";
 
 TEST(RelativeHelpPath, IsThePageUnderTheHelpFolder)
 {
-    const std::string expected =
-        joinPath(joinPath("Subsystems", "DIZaruvi"), "DIZaruvi_CSH.htm");
+    const std::string expected = joinPath(joinPath("Subsystems", "DIZaruvi"), "DIZaruvi_CSH.htm");
     EXPECT_EQ(relativeHelpPath(), expected);
     EXPECT_EQ(relativeHelpPath().size(), 36u);
 #ifndef _WIN32
@@ -192,7 +200,10 @@ struct HelpCase
     Calls calls;
 };
 
-void PrintTo(const HelpCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const HelpCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BuildHelpFilePathTest : public testing::TestWithParam<HelpCase>
 {
@@ -205,8 +216,8 @@ TEST_P(BuildHelpFilePathTest, UsesHelpDirOnlyOnPlainSuccess)
     if (GetParam().helpDir)
         registry.folders["HelpDir"] = *GetParam().helpDir;
 
-    const std::string expected = GetParam().absolute ? joinPath("/opt/tally/help", relativeHelpPath())
-                                                     : relativeHelpPath();
+    const std::string expected =
+        GetParam().absolute ? joinPath("/opt/tally/help", relativeHelpPath()) : relativeHelpPath();
     EXPECT_EQ(BuildHelpFilePath(registry), expected);
     EXPECT_EQ(registry.calls, GetParam().calls);
 }
@@ -215,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
     Results, BuildHelpFilePathTest,
     testing::Values(
         HelpCase{"HelpDirFound", 1, Answer{1, "/opt/tally/help"}, true, {kInit, "get HelpDir"}},
-        HelpCase{"HelpDirResultTwo", 1, Answer{2, "/opt/tally/help"}, false, {kInit, "get HelpDir"}},
+        HelpCase{
+            "HelpDirResultTwo", 1, Answer{2, "/opt/tally/help"}, false, {kInit, "get HelpDir"}},
         HelpCase{"HelpDirMissing", 1, std::nullopt, false, {kInit, "get HelpDir"}},
         HelpCase{"ProductNotOpened", 0, Answer{1, "/opt/tally/help"}, false, {kInit}},
         HelpCase{"ProductResultTwo", 2, Answer{1, "/opt/tally/help"}, false, {kInit}}),
@@ -231,7 +243,10 @@ struct FoldersCase
     Calls calls;
 };
 
-void PrintTo(const FoldersCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FoldersCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class GetInstallFoldersTest : public testing::TestWithParam<FoldersCase>
 {
@@ -267,17 +282,28 @@ const Answer kLineSize{1, "/opt/tally/linesize"};
 
 INSTANTIATE_TEST_SUITE_P(
     Results, GetInstallFoldersTest,
-    testing::Values(
-        FoldersCase{"BothFolders", 1, kSource, kLineSize, 0,
-                    {kInit, kGetSource, kGetLineSize, "terminate"}},
-        FoldersCase{"AnyNonzeroFolderResultCounts", 1, Answer{2, "/opt/tally/source"},
-                    Answer{-1, "/opt/tally/linesize"}, 0,
-                    {kInit, kGetSource, kGetLineSize, "terminate"}},
-        FoldersCase{"ProductNotOpened", 0, kSource, kLineSize, 1, {kInit}},
-        FoldersCase{"ProductResultTwo", 2, kSource, kLineSize, 1, {kInit}},
-        FoldersCase{"SourceDirMissing", 1, std::nullopt, kLineSize, 1, {kInit, kGetSource}},
-        FoldersCase{"LineSizeEqnDirMissing", 1, kSource, std::nullopt, 1,
-                    {kInit, kGetSource, kGetLineSize}}),
+    testing::Values(FoldersCase{"BothFolders",
+                                1,
+                                kSource,
+                                kLineSize,
+                                0,
+                                {kInit, kGetSource, kGetLineSize, "terminate"}},
+                    FoldersCase{"AnyNonzeroFolderResultCounts",
+                                1,
+                                Answer{2, "/opt/tally/source"},
+                                Answer{-1, "/opt/tally/linesize"},
+                                0,
+                                {kInit, kGetSource, kGetLineSize, "terminate"}},
+                    FoldersCase{"ProductNotOpened", 0, kSource, kLineSize, 1, {kInit}},
+                    FoldersCase{"ProductResultTwo", 2, kSource, kLineSize, 1, {kInit}},
+                    FoldersCase{
+                        "SourceDirMissing", 1, std::nullopt, kLineSize, 1, {kInit, kGetSource}},
+                    FoldersCase{"LineSizeEqnDirMissing",
+                                1,
+                                kSource,
+                                std::nullopt,
+                                1,
+                                {kInit, kGetSource, kGetLineSize}}),
     testsupport::RowName());
 
 TEST(StartupRegistry, HelpFailsToOpenButInstallFoldersOpenOnTheSecondTry)
@@ -313,7 +339,10 @@ struct AddressCase
     std::string expected;
 };
 
-void PrintTo(const AddressCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const AddressCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class HelpAddressTest : public testing::TestWithParam<AddressCase>
 {
@@ -328,17 +357,20 @@ const std::string kWindowsHelp = R"(C:\Q\help\Subsystems\DIZaruvi\DIZaruvi_CSH.h
 
 INSTANTIATE_TEST_SUITE_P(
     Contexts, HelpAddressTest,
-    testing::Values(
-        AddressCase{"GeneralHelp", kWindowsHelp, 0, "file:///" + kWindowsHelp + "#0"},
-        AddressCase{"CompileButton", kWindowsHelp, 2154169364u, "file:///" + kWindowsHelp + "#-2140797932"},
-        AddressCase{"HelpButton", "/opt/help/x.htm", 2154225990u, "file:////opt/help/x.htm#-2140741306"},
-        AddressCase{"HighBitsAreDropped", "h.htm", 0xFFFFFFFF00000000u | 2154169364u,
-                    "file:///h.htm#-2140797932"},
-        AddressCase{"HighBitsAboveAPositiveNumber", "h.htm", 0x0000000100000005u, "file:///h.htm#5"},
-        AddressCase{"LargestPositive", "h.htm", 0x7FFFFFFFu, "file:///h.htm#2147483647"},
-        AddressCase{"TopBitAlone", "h.htm", 0x80000000u, "file:///h.htm#-2147483648"},
-        AddressCase{"RelativePathStaysRelative", "Subsystems/DIZaruvi/DIZaruvi_CSH.htm", 0,
-                    "file:///Subsystems/DIZaruvi/DIZaruvi_CSH.htm#0"}),
+    testing::Values(AddressCase{"GeneralHelp", kWindowsHelp, 0, "file:///" + kWindowsHelp + "#0"},
+                    AddressCase{"CompileButton", kWindowsHelp, 2154169364u,
+                                "file:///" + kWindowsHelp + "#-2140797932"},
+                    AddressCase{"HelpButton", "/opt/help/x.htm", 2154225990u,
+                                "file:////opt/help/x.htm#-2140741306"},
+                    AddressCase{"HighBitsAreDropped", "h.htm", 0xFFFFFFFF00000000u | 2154169364u,
+                                "file:///h.htm#-2140797932"},
+                    AddressCase{"HighBitsAboveAPositiveNumber", "h.htm", 0x0000000100000005u,
+                                "file:///h.htm#5"},
+                    AddressCase{"LargestPositive", "h.htm", 0x7FFFFFFFu,
+                                "file:///h.htm#2147483647"},
+                    AddressCase{"TopBitAlone", "h.htm", 0x80000000u, "file:///h.htm#-2147483648"},
+                    AddressCase{"RelativePathStaysRelative", "Subsystems/DIZaruvi/DIZaruvi_CSH.htm",
+                                0, "file:///Subsystems/DIZaruvi/DIZaruvi_CSH.htm#0"}),
     testsupport::RowName());
 
 } // namespace

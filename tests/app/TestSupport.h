@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RegistryFile.h"
+#include "host/RegistryFile.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -31,8 +31,8 @@ public:
 #else
         const auto pid = static_cast<long>(getpid());
 #endif
-        m_path = std::filesystem::temp_directory_path()
-                 / ("dz_app_" + std::to_string(pid) + "_" + std::to_string(counter++));
+        m_path = std::filesystem::temp_directory_path() /
+                 ("dz_app_" + std::to_string(pid) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -44,9 +44,13 @@ public:
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
-    const std::filesystem::path &path() const { return m_path; }
+    const std::filesystem::path &path() const
+    {
+        return m_path;
+    }
 
-    std::filesystem::path write(const std::filesystem::path &relative, const std::string &text) const
+    std::filesystem::path write(const std::filesystem::path &relative,
+                                const std::string &text) const
     {
         auto file = m_path / relative;
         std::filesystem::create_directories(file.parent_path());
@@ -91,8 +95,7 @@ private:
 // Names the rows of a parameter table after their `name` member.
 struct RowName
 {
-    template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row> &row) const
+    template <class Row> std::string operator()(const testing::TestParamInfo<Row> &row) const
     {
         return row.param.name;
     }

@@ -1,6 +1,6 @@
-#include "AtomicSave.h"
+#include "deck/AtomicSave.h"
 
-#include "ScratchFolder.h"
+#include "tests/deck/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,18 @@ enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Renam
 const char *callName(Call call)
 {
     switch (call) {
-    case Call::CanWrite: return "canWrite";
-    case Call::CreateTemporary: return "createTemporary";
-    case Call::Write: return "write";
-    case Call::Sync: return "sync";
-    case Call::CopyPermissions: return "copyPermissions";
-    case Call::Rename: return "rename";
+    case Call::CanWrite:
+        return "canWrite";
+    case Call::CreateTemporary:
+        return "createTemporary";
+    case Call::Write:
+        return "write";
+    case Call::Sync:
+        return "sync";
+    case Call::CopyPermissions:
+        return "copyPermissions";
+    case Call::Rename:
+        return "rename";
     }
     return "?";
 }
@@ -76,7 +82,10 @@ public:
     }
     bool remove(const std::string &path) override { return m_real->remove(path); }
     bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override { return pass(Call::CanWrite) && m_real->canWrite(path); }
+    bool canWrite(const std::string &path) override
+    {
+        return pass(Call::CanWrite) && m_real->canWrite(path);
+    }
 
     std::map<Call, int> calls;
 
@@ -121,8 +130,9 @@ protected:
     void expectNoStrayFiles() const
     {
         EXPECT_EQ(folderEntries(m_scratch.path() / "input"), std::set<std::string>{"DECK.DAT"});
-        const std::set<std::string> master =
-            stdfs::exists(m_master) ? std::set<std::string>{"LINSZEQN.DAT"} : std::set<std::string>{};
+        const std::set<std::string> master = stdfs::exists(m_master)
+                                                 ? std::set<std::string>{"LINSZEQN.DAT"}
+                                                 : std::set<std::string>{};
         EXPECT_EQ(folderEntries(m_scratch.path() / "master"), master);
     }
 
@@ -145,14 +155,17 @@ TEST_F(TwoFolders, NamingTheSameFileTwiceWritesItOnce)
 {
     const std::string sameInput = (m_scratch.path() / "input" / "." / "DECK.DAT").string();
     const std::string newFile = (m_scratch.path() / "master" / "NEW.DAT").string();
-    const std::string sameNewFile = (m_scratch.path() / "input" / ".." / "master" / "NEW.DAT").string();
+    const std::string sameNewFile =
+        (m_scratch.path() / "input" / ".." / "master" / "NEW.DAT").string();
     FailingFileSystem fs;
     ASSERT_TRUE(saveFilesAtomically(
-        {{m_input, kNewDeck}, {sameInput, kNewDeck}, {newFile, kNewDeck}, {sameNewFile, kNewDeck}}, &fs));
+        {{m_input, kNewDeck}, {sameInput, kNewDeck}, {newFile, kNewDeck}, {sameNewFile, kNewDeck}},
+        &fs));
     EXPECT_EQ(fs.calls[Call::Write], 2);
     EXPECT_EQ(readBytes(m_input), kNewDeck);
     EXPECT_EQ(readBytes(newFile), kNewDeck);
-    EXPECT_EQ(folderEntries(m_scratch.path() / "master"), (std::set<std::string>{"LINSZEQN.DAT", "NEW.DAT"}));
+    EXPECT_EQ(folderEntries(m_scratch.path() / "master"),
+              (std::set<std::string>{"LINSZEQN.DAT", "NEW.DAT"}));
 }
 
 #ifndef _WIN32
@@ -172,7 +185,7 @@ struct Fault
 {
     const char *name;
     Call call;
-    int number;  // which call of that kind fails, from 1
+    int number; // which call of that kind fails, from 1
     bool masterExists = true;
 };
 
@@ -227,7 +240,9 @@ const Fault kFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, FailedSave, testing::ValuesIn(kFaults),
-                         [](const testing::TestParamInfo<Fault> &row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<Fault> &row) {
+                             return std::string(row.param.name);
+                         });
 
 // A save that gains a call must gain its row above.
 TEST_F(TwoFolders, TheFaultTableCoversEveryCallOfASave)
@@ -296,12 +311,13 @@ TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
     expectNoStrayFiles();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Permissions, UnprivilegedSave,
-    testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555},
-                    RealFault{"InputFileReadOnly", 0777, 0444, 0777},
-                    RealFault{"InputFolderUnwritable", 0555, 0666, 0777}),
-    [](const testing::TestParamInfo<RealFault> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Permissions, UnprivilegedSave,
+                         testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555},
+                                         RealFault{"InputFileReadOnly", 0777, 0444, 0777},
+                                         RealFault{"InputFolderUnwritable", 0555, 0666, 0777}),
+                         [](const testing::TestParamInfo<RealFault> &row) {
+                             return std::string(row.param.name);
+                         });
 #endif
 
 } // namespace

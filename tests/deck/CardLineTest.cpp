@@ -1,4 +1,4 @@
-#include "CardLine.h"
+#include "deck/CardLine.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +46,20 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ReadInteger,
     testing::Values(IntegerCase{"Digits", "0010", 10}, IntegerCase{"Empty", "", 0},
                     IntegerCase{"Blanks", "    ", 0}, IntegerCase{"TrailingBlanks", "42  ", 42},
-                    IntegerCase{"LeadingWhiteSpace", " \t\n\v\f\r7", 7}, IntegerCase{"Minus", "-5", -5},
-                    IntegerCase{"Plus", "+5", 5}, IntegerCase{"SignAlone", "-", 0},
-                    IntegerCase{"BlankAfterSign", "- 5", 0}, IntegerCase{"StopsAtLetter", "12abc", 12},
-                    IntegerCase{"Letters", "abc", 0}, IntegerCase{"NulStops", std::string("1\0" "2", 3), 1},
-                    IntegerCase{"HighByte", "\xA0" "5", 0}, IntegerCase{"Largest", "2147483647", INT_MAX},
+                    IntegerCase{"LeadingWhiteSpace", " \t\n\v\f\r7", 7},
+                    IntegerCase{"Minus", "-5", -5}, IntegerCase{"Plus", "+5", 5},
+                    IntegerCase{"SignAlone", "-", 0}, IntegerCase{"BlankAfterSign", "- 5", 0},
+                    IntegerCase{"StopsAtLetter", "12abc", 12}, IntegerCase{"Letters", "abc", 0},
+                    IntegerCase{"NulStops",
+                                std::string("1\0"
+                                            "2",
+                                            3),
+                                1},
+                    IntegerCase{"HighByte",
+                                "\xA0"
+                                "5",
+                                0},
+                    IntegerCase{"Largest", "2147483647", INT_MAX},
                     IntegerCase{"Smallest", "-2147483648", INT_MIN},
                     IntegerCase{"ClampedHigh", "99999999999999999999999", INT_MAX},
                     IntegerCase{"ClampedLow", "-99999999999999999999999", INT_MIN}),

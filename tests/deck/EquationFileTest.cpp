@@ -1,6 +1,6 @@
-#include "EquationFile.h"
+#include "deck/EquationFile.h"
 
-#include "ScratchFolder.h"
+#include "tests/deck/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct DeckCase
     std::string bytes;
     Lines lines;
     LineEnd lineEnd;
-    std::string saved;  // what writing the parsed lines gives
+    std::string saved; // what writing the parsed lines gives
 };
 
 // Failures name the row rather than dumping its bytes.
@@ -57,22 +57,37 @@ TEST_P(DeckRoundTrip, ParsesAndWritesBack)
 INSTANTIATE_TEST_SUITE_P(
     Files, DeckRoundTrip,
     testing::Values(
-        DeckCase{"CrLf", "* one\r\nL0010D  \r\n", {"* one", "L0010D  "}, LineEnd::CrLf, "* one\r\nL0010D  \r\n"},
-        DeckCase{"Lf", "* one\nL0010D  \n", {"* one", "L0010D  "}, LineEnd::Lf, "* one\nL0010D  \n"},
+        DeckCase{"CrLf",
+                 "* one\r\nL0010D  \r\n",
+                 {"* one", "L0010D  "},
+                 LineEnd::CrLf,
+                 "* one\r\nL0010D  \r\n"},
+        DeckCase{
+            "Lf", "* one\nL0010D  \n", {"* one", "L0010D  "}, LineEnd::Lf, "* one\nL0010D  \n"},
         DeckCase{"NoFinalLineEnd", "a\nb", {"a", "b"}, LineEnd::Lf, "a\nb\n"},
         DeckCase{"NoFinalCrLf", "a\r\nb", {"a", "b"}, LineEnd::CrLf, "a\r\nb\r\n"},
         DeckCase{"EmptyFile", "", {}, LineEnd::Lf, ""},
         DeckCase{"OneEmptyLine", "\n", {""}, LineEnd::Lf, "\n"},
         DeckCase{"EmptyLinesCrLf", "\r\n\r\n", {"", ""}, LineEnd::CrLf, "\r\n\r\n"},
-        DeckCase{"EveryByteValue", everyLineByte() + "\r\n", {everyLineByte()}, LineEnd::CrLf,
+        DeckCase{"EveryByteValue",
+                 everyLineByte() + "\r\n",
+                 {everyLineByte()},
+                 LineEnd::CrLf,
                  everyLineByte() + "\r\n"},
-        DeckCase{"LineOf300KeptWhole", std::string(300, 'x') + "\ny\n", {std::string(300, 'x'), "y"}, LineEnd::Lf,
+        DeckCase{"LineOf300KeptWhole",
+                 std::string(300, 'x') + "\ny\n",
+                 {std::string(300, 'x'), "y"},
+                 LineEnd::Lf,
                  std::string(300, 'x') + "\ny\n"},
-        DeckCase{"LoneCrIsPartOfTheLine", "a\rb\r\nc\n", {"a\rb", "c"}, LineEnd::CrLf, "a\rb\r\nc\r\n"},
+        DeckCase{
+            "LoneCrIsPartOfTheLine", "a\rb\r\nc\n", {"a\rb", "c"}, LineEnd::CrLf, "a\rb\r\nc\r\n"},
         DeckCase{"FirstLineEndDecides", "a\nb\r\nc\r\n", {"a", "b", "c"}, LineEnd::Lf, "a\nb\nc\n"},
         // A line ending in CR gets CR LF even in an LF deck, or it would lose the CR.
         DeckCase{"LastLineEndsInCr", "* one\r", {"* one\r"}, LineEnd::Lf, "* one\r\r\n"},
-        DeckCase{"LineEndsInCrBeforeCrLf", "a\nb\r\r\nc\n", {"a", "b\r", "c"}, LineEnd::Lf,
+        DeckCase{"LineEndsInCrBeforeCrLf",
+                 "a\nb\r\r\nc\n",
+                 {"a", "b\r", "c"},
+                 LineEnd::Lf,
                  "a\nb\r\r\nc\n"}),
     [](const testing::TestParamInfo<DeckCase> &row) { return std::string(row.param.name); });
 
@@ -91,8 +106,8 @@ TEST(ReadEquationFile, RefusesWhatCannotBeOpenedForUpdating)
 {
     ScratchFolder folder;
     const std::string keep = "untouched";
-    for (const std::string &path :
-         {std::string(), folder.file("MISSING.DAT"), folder.path().string(), folder.file(std::string(5000, 'n'))}) {
+    for (const std::string &path : {std::string(), folder.file("MISSING.DAT"),
+                                    folder.path().string(), folder.file(std::string(5000, 'n'))}) {
         std::string bytes = keep;
         EXPECT_EQ(readEquationFile(path, bytes), ReadStatus::CannotOpen) << path.substr(0, 80);
         EXPECT_EQ(bytes, keep);

@@ -1,5 +1,5 @@
-#include "EquationFile.h"
-#include "LineList.h"
+#include "deck/LineList.h"
+#include "deck/EquationFile.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,8 @@ TEST(LineList, StaysInStepWithAPlainVectorThroughSplitsAndMerges)
             at = size;
         if ((growing ? choice < 7 : choice < 1) || size == 0) {
             const std::string line = "new " + std::to_string(step);
-            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(std::min(at, size)), line);
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(std::min(at, size)),
+                            line);
             list.insert(at, line);
         } else if (at < size && choice == 9) {
             expected[at] = "replaced " + std::to_string(step);

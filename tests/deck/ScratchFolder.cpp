@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "tests/deck/ScratchFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -19,7 +19,8 @@ ScratchFolder::ScratchFolder()
 {
 #ifdef _WIN32
     for (unsigned n = 0;; ++n) {
-        m_path = stdfs::temp_directory_path() / ("dz_deck_" + std::to_string(std::rand()) + std::to_string(n));
+        m_path = stdfs::temp_directory_path() /
+                 ("dz_deck_" + std::to_string(std::rand()) + std::to_string(n));
         if (stdfs::create_directory(m_path))
             break;
     }
@@ -35,10 +36,11 @@ ScratchFolder::~ScratchFolder()
 {
     std::error_code error;
     // Folders a test made read-only must be writable again to be emptied.
-    for (auto it = stdfs::recursive_directory_iterator(m_path, error); !error && it != stdfs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = stdfs::recursive_directory_iterator(m_path, error);
+         !error && it != stdfs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_directory(error))
-            stdfs::permissions(it->path(), stdfs::perms::owner_all, stdfs::perm_options::add, error);
+            stdfs::permissions(it->path(), stdfs::perms::owner_all, stdfs::perm_options::add,
+                               error);
     }
     stdfs::remove_all(m_path, error);
 }
@@ -79,9 +81,9 @@ int runUnprivileged(const std::function<int()> &check)
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
-                || ::setresuid(kNobody, kNobody, kNobody) != 0))
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+             ::setresuid(kNobody, kNobody, kNobody) != 0))
             ::_exit(120);
         ::_exit(check());
     }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "LineFields.h"
+#include "editor/LineFields.h"
 
 // A line of `length` blanks with each text placed from its column, counted
 // from 1, so expected lines read like the card layout.
@@ -27,16 +27,17 @@ inline std::string padded(std::string text, std::size_t width)
 
 inline void PrintTo(const LineFields &fields, std::ostream *out)
 {
-    *out << "{cardType " << fields.cardType << ", refNo \"" << fields.refNo << "\", dataType " << fields.dataType
-         << ", description \"" << fields.description << "\", units " << fields.units << ", min \"" << fields.min
-         << "\", max \"" << fields.max << "\", equation \"" << fields.equation << "\"}";
+    *out << "{cardType " << fields.cardType << ", refNo \"" << fields.refNo << "\", dataType "
+         << fields.dataType << ", description \"" << fields.description << "\", units "
+         << fields.units << ", min \"" << fields.min << "\", max \"" << fields.max
+         << "\", equation \"" << fields.equation << "\"}";
 }
 
 inline void PrintTo(const Decomposition &decomposition, std::ostream *out)
 {
     PrintTo(decomposition.fields, out);
-    *out << " items " << decomposition.itemFieldsEnabled << " description " << decomposition.descriptionEnabled
-         << " mirror ";
+    *out << " items " << decomposition.itemFieldsEnabled << " description "
+         << decomposition.descriptionEnabled << " mirror ";
     if (decomposition.dataTypeMirror)
         *out << *decomposition.dataTypeMirror;
     else

@@ -1,6 +1,6 @@
-#include "LineFields.h"
+#include "editor/LineFields.h"
 
-#include "CardText.h"
+#include "tests/editor/CardText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@ Decomposition comment(std::string text)
     return decomposition;
 }
 
-Decomposition descriptor(int cardType, std::string refNo, std::string description, int units, std::string min,
-                         std::string max)
+Decomposition descriptor(int cardType, std::string refNo, std::string description, int units,
+                         std::string min, std::string max)
 {
-    return {.fields = {cardType, std::move(refNo), LineFields::Descriptor, std::move(description), units,
-                       std::move(min), std::move(max), kBlanks128},
+    return {.fields = {cardType, std::move(refNo), LineFields::Descriptor, std::move(description),
+                       units, std::move(min), std::move(max), kBlanks128},
             .itemFieldsEnabled = true,
             .descriptionEnabled = true,
             .dataTypeMirror = 0};
@@ -32,8 +32,8 @@ Decomposition descriptor(int cardType, std::string refNo, std::string descriptio
 
 Decomposition equationLine(int cardType, std::string refNo, int dataType, std::string equation)
 {
-    return {.fields = {cardType, std::move(refNo), dataType, kBlanks128, LineFields::NoUnits, "", "",
-                       std::move(equation)},
+    return {.fields = {cardType, std::move(refNo), dataType, kBlanks128, LineFields::NoUnits, "",
+                       "", std::move(equation)},
             .itemFieldsEnabled = true,
             .descriptionEnabled = false,
             .dataTypeMirror = dataType};
@@ -97,20 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
         DecomposeCase{"NegativeRefNo", "D-5  D", descriptor(D, "-0005", "", IP, "", "")},
 
         // Descriptors.
-        DecomposeCase{"Descriptor",
-                      cardText(95, {{1, "L0010D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=1"}, {49, "MAX=24"}}),
-                      descriptor(L, "0010", padded("PIPE LENGTH", 24), IP, "1", "24")},
+        DecomposeCase{
+            "Descriptor",
+            cardText(
+                95,
+                {{1, "L0010D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=1"}, {49, "MAX=24"}}),
+            descriptor(L, "0010", padded("PIPE LENGTH", 24), IP, "1", "24")},
         DecomposeCase{"Metric", cardText(95, {{1, "D0020D"}, {8, "BORE"}, {33, "METRIC"}}),
                       descriptor(D, "0020", padded("BORE", 24), Metric, "", "")},
-        DecomposeCase{"MetriBlankIsImperial", cardText(95, {{1, "D0020D"}, {8, "BORE"}, {33, "METRI"}}),
+        DecomposeCase{"MetriBlankIsImperial",
+                      cardText(95, {{1, "D0020D"}, {8, "BORE"}, {33, "METRI"}}),
                       descriptor(D, "0020", padded("BORE", 24), IP, "", "")},
-        DecomposeCase{"OtherUnitsAreImperial", cardText(95, {{1, "D0020D"}, {8, "BORE"}, {33, "FEET"}}),
+        DecomposeCase{"OtherUnitsAreImperial",
+                      cardText(95, {{1, "D0020D"}, {8, "BORE"}, {33, "FEET"}}),
                       descriptor(D, "0020", padded("BORE", 24), IP, "", "")},
         DecomposeCase{"MetricCutByLineEnd", "D0020D BORE" + std::string(21, ' ') + "METRI",
                       descriptor(D, "0020", padded("BORE", 24), IP, "", "")},
         DecomposeCase{"MinWithLeadingZeros", cardText(95, {{1, "L0010D"}, {40, "MIN=0012"}}),
                       descriptor(L, "0010", padded("", 24), IP, "12", "")},
-        DecomposeCase{"SwappedLimits", cardText(95, {{1, "L0010D"}, {40, "MAX=30"}, {49, "MIN=0002"}}),
+        DecomposeCase{"SwappedLimits",
+                      cardText(95, {{1, "L0010D"}, {40, "MAX=30"}, {49, "MIN=0002"}}),
                       descriptor(L, "0010", padded("", 24), IP, "2", "30")},
         DecomposeCase{"OnlyMax", cardText(95, {{1, "L0010D"}, {49, "MAX=7"}}),
                       descriptor(L, "0010", padded("", 24), IP, "", "7")},

@@ -1,6 +1,6 @@
-#include "LineFields.h"
+#include "editor/LineFields.h"
 
-#include "CardText.h"
+#include "tests/editor/CardText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,25 @@ TEST(ReadAndWriteBack, ChangesOnlyWhatTheReaderNormalises)
     const std::vector<std::string> deck = {
         "* LINE SIZE EQUATIONS",
         "c old note",
-        cardText(95, {{1, "L  10D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=0012"}, {49, "MAX=24"}}),
+        cardText(
+            95, {{1, "L  10D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=0012"}, {49, "MAX=24"}}),
         cardText(95, {{1, "L0010E"}, {8, "LEN = A + B"}, {80, "OVERRUN"}}),
-        cardText(95, {{1, "D0020D"}, {8, "DIAMETER"}, {33, "METRIC"}, {40, "MIN=1"}, {49, "MAX=99"}}),
+        cardText(95,
+                 {{1, "D0020D"}, {8, "DIAMETER"}, {33, "METRIC"}, {40, "MIN=1"}, {49, "MAX=99"}}),
         cardText(95, {{1, "D0020F"}, {8, "+ C * 2"}}),
         "L0030E X",
         cardText(95, {{1, "L0040D"}, {8, "NO UNITS"}}),
     };
     const std::vector<std::string> expected = {
         "* LINE SIZE EQUATIONS",
-        "* old note",  // column 1 becomes a star
-        cardText(95, {{1, "L0010D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=12"}, {49, "MAX=24"}}),
-        cardText(95, {{1, "L0010E"}, {8, "LEN = A + B"}}),  // columns 80-86 are lost
-        cardText(95, {{1, "D0020D"}, {8, "DIAMETER"}, {33, "METRIC"}, {40, "MIN=1"}, {49, "MAX=99"}}),
+        "* old note", // column 1 becomes a star
+        cardText(95,
+                 {{1, "L0010D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=12"}, {49, "MAX=24"}}),
+        cardText(95, {{1, "L0010E"}, {8, "LEN = A + B"}}), // columns 80-86 are lost
+        cardText(95,
+                 {{1, "D0020D"}, {8, "DIAMETER"}, {33, "METRIC"}, {40, "MIN=1"}, {49, "MAX=99"}}),
         cardText(95, {{1, "D0020F"}, {8, "+ C * 2"}}),
-        cardText(95, {{1, "L0030E"}, {8, "X"}}),  // padded to 95
+        cardText(95, {{1, "L0030E"}, {8, "X"}}), // padded to 95
         cardText(95, {{1, "L0040D"}, {8, "NO UNITS"}, {33, "I-P"}}),
     };
 

@@ -1,4 +1,4 @@
-#include "Symbols.h"
+#include "editor/Symbols.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@ using Entries = std::vector<std::string>;
 
 TEST(Symbols, CommentsSkippedAndSortedWithoutRegardToCase)
 {
-    const Entries entries =
-        parseSymbols("; symbols of the line-size equations\nALPHA first angle\nABCDEFGHIJ\n\nbeta\n");
+    const Entries entries = parseSymbols(
+        "; symbols of the line-size equations\nALPHA first angle\nABCDEFGHIJ\n\nbeta\n");
     EXPECT_EQ(entries, (Entries{"", "ABCDEFGHIJ", "ALPHA first angle", "beta"}));
 }
 
@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SymbolCase{"WithDescription", "ALPHA description", "ALPHA"},
                     SymbolCase{"LongerThanEight", "ABCDEFGHIJ", "ABCDEFGH"},
                     SymbolCase{"BlankAfterEight", "ABCDEFGH IJ", "ABCDEFGH"},
-                    SymbolCase{"LeadingBlank", " ALPHA", ""},
-                    SymbolCase{"Empty", "", ""}),
+                    SymbolCase{"LeadingBlank", " ALPHA", ""}, SymbolCase{"Empty", "", ""}),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

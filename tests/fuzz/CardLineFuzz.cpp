@@ -15,10 +15,10 @@
 //   type in column 1 (blank when none is chosen), the data type in column 6
 //   and nothing written past the columns of its kind.
 
-#include "FuzzCheck.h"
+#include "tests/fuzz/FuzzCheck.h"
 
-#include "CardLine.h"
-#include "LineFields.h"
+#include "deck/CardLine.h"
+#include "editor/LineFields.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -97,7 +97,8 @@ std::string_view columnsOf(std::string_view line, std::size_t first, std::size_t
 // The limit columns hold the tag exactly when the typed text reads as a
 // number other than zero. Apply reads no more of a field than an item line
 // holds.
-void checkLimit(std::string_view line, card::Columns columns, std::string_view tag, const std::string &typed)
+void checkLimit(std::string_view line, card::Columns columns, std::string_view tag,
+                const std::string &typed)
 {
     const std::string_view written = card::field(line, columns);
     if (card::readInteger(std::string_view(typed).substr(0, card::kItemLineLength)) == 0)
@@ -133,7 +134,8 @@ void checkComposedForm(FuzzedDataProvider &provider)
         FUZZ_CHECK(column6 == card::kDescriptor);
         checkLimit(line, card::kMin, card::kMinTag, fields.min);
         checkLimit(line, card::kMax, card::kMaxTag, fields.max);
-        FUZZ_CHECK(isBlank(columnsOf(line, card::kMax.first + card::kMax.width, card::kItemLineLength)));
+        FUZZ_CHECK(
+            isBlank(columnsOf(line, card::kMax.first + card::kMax.width, card::kItemLineLength)));
         break;
     case LineFields::Equation:
     case LineFields::Continuation:

@@ -14,9 +14,9 @@
 //   buffer is exactly the input's size, so AddressSanitizer sees any such
 //   read).
 
-#include "FuzzCheck.h"
+#include "tests/fuzz/FuzzCheck.h"
 
-#include "StartupCore.h"
+#include "startup/StartupCore.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -55,7 +55,8 @@ void checkCommandLine(std::string_view commandLine)
         FUZZ_CHECK(!path);
         return;
     }
-    const std::string_view arguments = commandLine.substr(std::min(name + kName.size() + 1, commandLine.size()));
+    const std::string_view arguments =
+        commandLine.substr(std::min(name + kName.size() + 1, commandLine.size()));
     FUZZ_CHECK(path == extractInputPathFromArguments(arguments));
     checkFromArguments(arguments);
 }
@@ -70,7 +71,7 @@ void checkBuiltCommandLine(FuzzedDataProvider &provider)
 
     const std::string program = folder + std::string(kName);
     if (program.find(kName) != folder.size())
-        return;  // the folder already names the program: another occurrence counts
+        return; // the folder already names the program: another occurrence counts
     const std::string commandLine = program + closing + arguments;
     FUZZ_CHECK(ExtractInputPath(commandLine) == extractInputPathFromArguments(arguments));
     FUZZ_CHECK(!ExtractInputPath(program));

@@ -10,9 +10,9 @@
 //   with LF and its first line ends in CR (that line must be written with
 //   CR LF, so the CR stays part of it).
 
-#include "FuzzCheck.h"
+#include "tests/fuzz/FuzzCheck.h"
 
-#include "EquationFile.h"
+#include "deck/EquationFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -56,7 +56,8 @@ void checkSavedLines(FuzzedDataProvider &provider)
 
     const DeckText loaded = parseDeck(serializeDeck(lines, lineEnd));
     FUZZ_CHECK(loaded.lines == lines);
-    const bool firstLineEndsInCr = !lines.empty() && !lines.front().empty() && lines.front().back() == '\r';
+    const bool firstLineEndsInCr =
+        !lines.empty() && !lines.front().empty() && lines.front().back() == '\r';
     if (!lines.empty() && !(lineEnd == LineEnd::Lf && firstLineEndsInCr))
         FUZZ_CHECK(loaded.lineEnd == lineEnd);
 }

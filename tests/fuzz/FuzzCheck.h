@@ -11,4 +11,5 @@
     std::abort();
 }
 
-#define FUZZ_CHECK(condition) ((condition) ? void(0) : fuzzCheckFailed(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition)                                                                      \
+    ((condition) ? void(0) : fuzzCheckFailed(#condition, __FILE__, __LINE__))

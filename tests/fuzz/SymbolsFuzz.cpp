@@ -12,9 +12,9 @@
 // - at most eight characters, no blank, the start of its entry;
 // - it stops only at the eighth character, at the entry's end or at a blank.
 
-#include "FuzzCheck.h"
+#include "tests/fuzz/FuzzCheck.h"
 
-#include "Symbols.h"
+#include "editor/Symbols.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -56,7 +56,8 @@ void checkSymbol(const std::string &entry)
     FUZZ_CHECK(symbol.size() <= kSymbolMax);
     FUZZ_CHECK(symbol.find(' ') == std::string::npos);
     FUZZ_CHECK(entry.compare(0, symbol.size(), symbol) == 0);
-    FUZZ_CHECK(symbol.size() == kSymbolMax || symbol.size() == entry.size() || entry[symbol.size()] == ' ');
+    FUZZ_CHECK(symbol.size() == kSymbolMax || symbol.size() == entry.size() ||
+               entry[symbol.size()] == ' ');
 }
 
 } // namespace

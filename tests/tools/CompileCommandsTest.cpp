@@ -1,4 +1,4 @@
-#include "CompileCommands.h"
+#include "tools/CompileCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ TEST_P(CompilerCommandTest, PassesEachPathAsOneArgument)
     const CompilerCase &c = GetParam();
     const ProgramCommand command = compilerCommand(c.sourceDir, c.lineSizeEqnDir);
     EXPECT_EQ(command.program, c.program);
-    EXPECT_EQ(command.arguments, (std::vector<std::string>{c.masterCopy, "LINSZEQN.RPN", "LINSZEQN.CTX"}));
+    EXPECT_EQ(command.arguments,
+              (std::vector<std::string>{c.masterCopy, "LINSZEQN.RPN", "LINSZEQN.CTX"}));
     EXPECT_EQ(command.text, c.text);
 }
 
@@ -46,10 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "LINSZEQN.DAT\" LINSZEQN.RPN LINSZEQN.CTX"},
         CompilerCase{"Quotes", "it's", "say \"eqn\"", "it's" SEP "linsze.exe",
                      "say \"eqn\"" SEP "LINSZEQN.DAT",
-                     "it's" SEP "linsze.exe \"say \"eqn\"" SEP "LINSZEQN.DAT\" LINSZEQN.RPN LINSZEQN.CTX"},
+                     "it's" SEP "linsze.exe \"say \"eqn\"" SEP
+                     "LINSZEQN.DAT\" LINSZEQN.RPN LINSZEQN.CTX"},
         CompilerCase{"ShellCharacters", "a;b&c", "$HOME `id`", "a;b&c" SEP "linsze.exe",
                      "$HOME `id`" SEP "LINSZEQN.DAT",
-                     "a;b&c" SEP "linsze.exe \"$HOME `id`" SEP "LINSZEQN.DAT\" LINSZEQN.RPN LINSZEQN.CTX"}),
+                     "a;b&c" SEP "linsze.exe \"$HOME `id`" SEP
+                     "LINSZEQN.DAT\" LINSZEQN.RPN LINSZEQN.CTX"}),
     [](const testing::TestParamInfo<CompilerCase> &row) { return std::string(row.param.name); });
 
 TEST(CompileCommandsTest, ErrorFileLiesInTheEquationFolder)

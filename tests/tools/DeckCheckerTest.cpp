@@ -1,4 +1,4 @@
-#include "DeckChecker.h"
+#include "tools/linsze/DeckChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -55,17 +55,29 @@ INSTANTIATE_TEST_SUITE_P(
         DeckCase{"LineTooShortForRefNo", {"L12"}, {{1, DeckFault::RefNoNotFourDigits}}},
         DeckCase{"DataTypeX", {"L0010X A"}, {{1, DeckFault::UnknownDataType}}},
         DeckCase{"NoDataType", {"L0010"}, {{1, DeckFault::UnknownDataType}}},
-        DeckCase{"ContinuationAfterDescriptor", {"L0010D DESC", "L0010F A"}, {{2, DeckFault::OrphanContinuation}}},
-        DeckCase{"ContinuationOfAnotherItem", {"L0010E A+", "L0020F B"}, {{2, DeckFault::OrphanContinuation}}},
-        DeckCase{"ContinuationOfAnotherCardType", {"L0010E A+", "D0010F B"}, {{2, DeckFault::OrphanContinuation}}},
+        DeckCase{"ContinuationAfterDescriptor",
+                 {"L0010D DESC", "L0010F A"},
+                 {{2, DeckFault::OrphanContinuation}}},
+        DeckCase{"ContinuationOfAnotherItem",
+                 {"L0010E A+", "L0020F B"},
+                 {{2, DeckFault::OrphanContinuation}}},
+        DeckCase{"ContinuationOfAnotherCardType",
+                 {"L0010E A+", "D0010F B"},
+                 {{2, DeckFault::OrphanContinuation}}},
         DeckCase{"ContinuationFirst", {"* head", "L0010F B"}, {{2, DeckFault::OrphanContinuation}}},
-        DeckCase{"ParenthesisNotClosed", {"L0010E (A+", "L0010F B", "L0020E C"}, {{1, DeckFault::UnclosedParenthesis}}},
+        DeckCase{"ParenthesisNotClosed",
+                 {"L0010E (A+", "L0010F B", "L0020E C"},
+                 {{1, DeckFault::UnclosedParenthesis}}},
         DeckCase{"ParenthesisNotOpened", {"L0010E A)+(B"}, {{1, DeckFault::UnopenedParenthesis}}},
-        DeckCase{"ParenthesisNotOpenedOnContinuation", {"L0010E A", "L0010F +B)"}, {{2, DeckFault::UnopenedParenthesis}}},
+        DeckCase{"ParenthesisNotOpenedOnContinuation",
+                 {"L0010E A", "L0010F +B)"},
+                 {{2, DeckFault::UnopenedParenthesis}}},
         // Column 87 is past the equation text.
         DeckCase{"ParenthesisPastTheEquation", {"L0010E " + std::string(79, 'A') + "("}, {}},
-        DeckCase{"FaultsInDeckOrder", {"L0010E (A", "L0010X", "L0020F B"},
-                 {{1, DeckFault::UnclosedParenthesis}, {2, DeckFault::UnknownDataType},
+        DeckCase{"FaultsInDeckOrder",
+                 {"L0010E (A", "L0010X", "L0020F B"},
+                 {{1, DeckFault::UnclosedParenthesis},
+                  {2, DeckFault::UnknownDataType},
                   {3, DeckFault::OrphanContinuation}}}),
     [](const testing::TestParamInfo<DeckCase> &row) { return std::string(row.param.name); });
 
@@ -73,8 +85,9 @@ TEST(CompileDeckTest, ListsEquationsWithTheirContinuationsAndDescriptors)
 {
     const CompiledDeck deck = compileDeck(kGoodDeck);
     EXPECT_EQ(deck.equations, (std::vector<std::string>{"L0010 A*(B+ C)", "D0020 SQRT(A)"}));
-    EXPECT_EQ(deck.descriptors, (std::vector<std::string>{"L0010 PIPE RUN                I-P    MIN=1    MAX=24",
-                                                          "D0020 BORE                    METRIC"}));
+    EXPECT_EQ(deck.descriptors,
+              (std::vector<std::string>{"L0010 PIPE RUN                I-P    MIN=1    MAX=24",
+                                        "D0020 BORE                    METRIC"}));
 }
 
 TEST(CompileDeckTest, ErrorLineNamesLineNumberReasonAndText)

@@ -1,5 +1,5 @@
-#include "DeckPrinter.h"
-#include "PrintLayout.h"
+#include "tools/DeckPrinter.h"
+#include "tools/PrintLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,8 @@ protected:
 
     std::string writeDeck(const std::string &bytes) const
     {
-        std::string path = QFile::encodeName(m_dir.filePath(QStringLiteral("EQN 1.DAT"))).toStdString();
+        std::string path =
+            QFile::encodeName(m_dir.filePath(QStringLiteral("EQN 1.DAT"))).toStdString();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
@@ -66,7 +67,7 @@ protected:
     {
         std::vector<QStringList> pages;
         QStringList parts = pdfText({}).split(QLatin1Char('\f'));
-        parts.removeLast();  // after the last page's form feed
+        parts.removeLast(); // after the last page's form feed
         const QRegularExpression label(QStringLiteral("LINE\\d\\d\\d"));
         for (const QString &part : parts) {
             QStringList labels;
@@ -80,10 +81,13 @@ protected:
     std::vector<Word> words() const
     {
         std::vector<Word> result;
-        const QRegularExpression word(QStringLiteral(
-            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-        for (const QRegularExpressionMatch &m : word.globalMatch(pdfText({QStringLiteral("-bbox")})))
-            result.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                           "yMax=\"[\\d.]+\">([^<]*)</word>"));
+        for (const QRegularExpressionMatch &m :
+             word.globalMatch(pdfText({QStringLiteral("-bbox")})))
+            result.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                              m.captured(3).toDouble()});
         return result;
     }
 
@@ -126,7 +130,9 @@ TEST_F(DeckPrinterTest, SixtyOneLinesToAPage)
     ASSERT_EQ(printDeckFile(m_printer, deck), 0);
     EXPECT_EQ(labelsByPage(), (std::vector<QStringList>{labels(1, 61), labels(62, 70)}));
     // The job is named after the file.
-    EXPECT_TRUE(pdfText({QStringLiteral("-bbox")}).contains(QStringLiteral("<title>%1</title>").arg(QString::fromStdString(deck))));
+    EXPECT_TRUE(
+        pdfText({QStringLiteral("-bbox")})
+            .contains(QStringLiteral("<title>%1</title>").arg(QString::fromStdString(deck))));
 }
 
 TEST_F(DeckPrinterTest, CopiesThePrinterCannotMakeArePrintedOnePerSet)
@@ -154,11 +160,15 @@ TEST_F(DeckPrinterTest, EmptyFileStartsNoJob)
 
 TEST_F(DeckPrinterTest, MissingFilePrintsNothing)
 {
-    EXPECT_EQ(printDeckFile(m_printer, QFile::encodeName(m_dir.filePath(QStringLiteral("none.DAT"))).toStdString()), 1);
+    EXPECT_EQ(
+        printDeckFile(m_printer,
+                      QFile::encodeName(m_dir.filePath(QStringLiteral("none.DAT"))).toStdString()),
+        1);
     EXPECT_FALSE(QFile::exists(pdfPath()));
 }
 
-class DeckPrinterGeometryTest : public DeckPrinterTest, public testing::WithParamInterface<QPageLayout::Orientation>
+class DeckPrinterGeometryTest : public DeckPrinterTest,
+                                public testing::WithParamInterface<QPageLayout::Orientation>
 {
 };
 
@@ -168,11 +178,13 @@ TEST_P(DeckPrinterGeometryTest, FontIsSizedFromThePageWidth)
 {
     m_printer.setPageOrientation(GetParam());
     const std::string wide(40, 'M');
-    const std::string deck = "LINE001 " + wide + "\n" + labelledLines(61).substr(std::string("LINE001 X\n").size());
+    const std::string deck =
+        "LINE001 " + wide + "\n" + labelledLines(61).substr(std::string("LINE001 X\n").size());
     ASSERT_EQ(printDeckFile(m_printer, writeDeck(deck)), 0);
 
     const int pageWidth = qRound(m_printer.paperRect(QPrinter::DevicePixel).width());
-    const int orientation = GetParam() == QPageLayout::Landscape ? kOrientationLandscape : kOrientationPortrait;
+    const int orientation =
+        GetParam() == QPageLayout::Landscape ? kOrientationLandscape : kOrientationPortrait;
     const FontCells cells = fontCells(pageWidth, true, orientation);
     const double points = 72.0 / m_printer.resolution();
     const double left = m_printer.pageRect(QPrinter::DevicePixel).x();
@@ -186,7 +198,8 @@ TEST_P(DeckPrinterGeometryTest, FontIsSizedFromThePageWidth)
     EXPECT_NEAR(first.xMin, (left + 4 * cells.width) * points, 0.5);
     EXPECT_NEAR(wideWord.xMin - first.xMin, 8 * cells.width * points, widthTolerance);
     EXPECT_NEAR(wideWord.xMax - wideWord.xMin, 40 * cells.width * points, widthTolerance);
-    EXPECT_NEAR(lastOfPage.yMin - first.yMin, 60 * cells.height * points, 0.01 * 60 * cells.height * points);
+    EXPECT_NEAR(lastOfPage.yMin - first.yMin, 60 * cells.height * points,
+                0.01 * 60 * cells.height * points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, DeckPrinterGeometryTest,

@@ -1,4 +1,4 @@
-#include "PrintLayout.h"
+#include "tools/PrintLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
         PiecesCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
         PiecesCase{"LoneCrKept", "a\rb\n", {"a\rb"}},
         PiecesCase{"EmptyLines", "\n\nx\n", {"", "", "x"}},
-        PiecesCase{"EveryByteKept", std::string("\x00\xe9\xff\n", 4), {std::string("\x00\xe9\xff", 3)}},
+        PiecesCase{
+            "EveryByteKept", std::string("\x00\xe9\xff\n", 4), {std::string("\x00\xe9\xff", 3)}},
         PiecesCase{"Line132IsOnePiece", std::string(132, 'a') + "\n", {std::string(132, 'a')}},
-        PiecesCase{"Line133LeavesItsLineEndAlone", std::string(133, 'a') + "\n", {std::string(133, 'a'), ""}},
-        PiecesCase{"Line200", std::string(133, 'a') + std::string(67, 'b') + "\n",
+        PiecesCase{"Line133LeavesItsLineEndAlone",
+                   std::string(133, 'a') + "\n",
+                   {std::string(133, 'a'), ""}},
+        PiecesCase{"Line200",
+                   std::string(133, 'a') + std::string(67, 'b') + "\n",
                    {std::string(133, 'a'), std::string(67, 'b')}},
-        PiecesCase{"Line200CrLf", std::string(133, 'a') + std::string(67, 'b') + "\r\n",
+        PiecesCase{"Line200CrLf",
+                   std::string(133, 'a') + std::string(67, 'b') + "\r\n",
                    {std::string(133, 'a'), std::string(67, 'b')}}),
     [](const testing::TestParamInfo<PiecesCase> &row) { return std::string(row.param.name); });
 
@@ -143,7 +148,8 @@ TEST(LayoutPagesTest, LongLineCountsTwiceTowardThePage)
     ASSERT_EQ(pages.size(), 3u);
     ASSERT_EQ(pages[0].lines.size(), 61u);
     EXPECT_EQ(pages[0].lines.back().text, std::string(133, 'a'));
-    EXPECT_EQ(placed(pages[1]), (std::vector<std::pair<int, std::string>>{{4 * kS, std::string(67, 'b')}}));
+    EXPECT_EQ(placed(pages[1]),
+              (std::vector<std::pair<int, std::string>>{{4 * kS, std::string(67, 'b')}}));
 }
 
 TEST(LayoutPagesTest, EmptyFileDrawsNothing)
@@ -155,7 +161,8 @@ TEST(LayoutPagesTest, EmptyFileDrawsNothing)
 TEST(LayoutPagesTest, LastLineWithoutLineEndPrintsWhole)
 {
     const std::vector<PrintPage> pages = layoutPages("first\nlast line", 1, kW, kS);
-    EXPECT_EQ(placed(pages[0]), (std::vector<std::pair<int, std::string>>{{0, "first"}, {kS, "last line"}}));
+    EXPECT_EQ(placed(pages[0]),
+              (std::vector<std::pair<int, std::string>>{{0, "first"}, {kS, "last line"}}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "CompileCommands.h"
-#include "QProcessRunner.h"
+#include "tools/CompileCommands.h"
+#include "tools/QProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,10 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    bool exists(const std::string &name) const { return QFile::exists(QFile::decodeName(QByteArray::fromStdString(path(name)))); }
+    bool exists(const std::string &name) const
+    {
+        return QFile::exists(QFile::decodeName(QByteArray::fromStdString(path(name))));
+    }
 
     RunResult compile()
     {
@@ -82,7 +85,8 @@ TEST_F(ProgramRunnerTest, CompilerLeavesAnErrorFileForAFaultyDeck)
 
     EXPECT_EQ(result.status, RunStatus::Ok);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(read("LINSZEQN.ERR"), "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
+    EXPECT_EQ(read("LINSZEQN.ERR"),
+              "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
 }
 
 TEST_F(ProgramRunnerTest, CompilerWithoutADeckExplainsInTheErrorFile)
@@ -99,7 +103,8 @@ TEST_F(ProgramRunnerTest, ArgumentsArriveUnchanged)
     const std::string rpn = "out put 'a' \"b\";&`c`$d.RPN";
     const std::string ctx = "ctx*?.CTX";
 
-    const RunResult result = m_runner.run(LINSZE_PATH, {path("deck \"one\";$x.DAT"), rpn, ctx}, true);
+    const RunResult result =
+        m_runner.run(LINSZE_PATH, {path("deck \"one\";$x.DAT"), rpn, ctx}, true);
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(read(rpn), "L0010 A*(B+ C)\n");

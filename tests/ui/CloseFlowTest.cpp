@@ -1,8 +1,8 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "DialogTemplate.h"
-#include "FieldEdit.h"
-#include "Globals.h"
+#include "ui/DialogTemplate.h"
+#include "ui/FieldEdit.h"
+#include "ui/Globals.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          TriggerRow{"CloseButton", Trigger::CloseButton},
                                          TriggerRow{"ExitMenu", Trigger::ExitMenu},
                                          TriggerRow{"CloseEvent", Trigger::CloseEvent},
-                                         TriggerRow{"EnterInEquationField", Trigger::EnterInEquationField}),
+                                         TriggerRow{"EnterInEquationField",
+                                                    Trigger::EnterInEquationField}),
                        ::testing::Bool()),
     [](const auto &instance) {
         return std::string(std::get<0>(instance.param).name) +
@@ -156,16 +157,17 @@ TEST_P(CloseAnswerTest, FollowsTheAnswers)
 
 INSTANTIATE_TEST_SUITE_P(
     Close, CloseAnswerTest,
-    ::testing::Values(AnswerRow{"Cancel", {{kQuestion, Prompter::Answer::Cancel}}, true, false},
-                      AnswerRow{"No", {{kQuestion, Prompter::Answer::No}}, false, false},
-                      AnswerRow{"YesThenOverwrite",
-                                {{kQuestion, Prompter::Answer::Yes}, {kWarning, Prompter::Answer::Yes}},
-                                false,
-                                true},
-                      AnswerRow{"YesThenKeepTheFile",
-                                {{kQuestion, Prompter::Answer::Yes}, {kWarning, Prompter::Answer::No}},
-                                false,
-                                false}),
+    ::testing::Values(
+        AnswerRow{"Cancel", {{kQuestion, Prompter::Answer::Cancel}}, true, false},
+        AnswerRow{"No", {{kQuestion, Prompter::Answer::No}}, false, false},
+        AnswerRow{"YesThenOverwrite",
+                  {{kQuestion, Prompter::Answer::Yes}, {kWarning, Prompter::Answer::Yes}},
+                  false,
+                  true},
+        AnswerRow{"YesThenKeepTheFile",
+                  {{kQuestion, Prompter::Answer::Yes}, {kWarning, Prompter::Answer::No}},
+                  false,
+                  false}),
     [](const auto &instance) { return std::string(instance.param.name); });
 
 using CloseFlowTest = WindowTest;

@@ -1,10 +1,10 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "AtomicSave.h"
-#include "DialogTemplate.h"
-#include "Globals.h"
-#include "ProgramRunner.h"
-#include "QProcessRunner.h"
+#include "deck/AtomicSave.h"
+#include "tools/ProgramRunner.h"
+#include "tools/QProcessRunner.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,14 +24,17 @@ const char *const kInformation = "Information";
 const char *const kError = "Error";
 const std::string kOldMaster = "OLD MASTER\n";
 const std::string kCompiledOk = "Linesize Equation file successfully compiled.";
-const std::string kCompileErrors = "Errors have been encountered.\n\nView the compilation error file?";
+const std::string kCompileErrors =
+    "Errors have been encountered.\n\nView the compilation error file?";
 
 // A folder as the operating system names it once links are resolved, so
 // that two spellings of one folder compare equal.
 std::string realFolder(const std::string &path)
 {
-    const QString canonical = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).canonicalFilePath();
-    return canonical.isEmpty() ? "<missing " + path + ">" : QFile::encodeName(canonical).toStdString();
+    const QString canonical =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).canonicalFilePath();
+    return canonical.isEmpty() ? "<missing " + path + ">"
+                               : QFile::encodeName(canonical).toStdString();
 }
 
 std::string currentFolder()
@@ -71,7 +74,7 @@ public:
                         arguments.empty() ? std::string() : readFile(arguments[0]),
                         m_prompter.shown().size()});
         if (runs.size() > 1)
-            return {};  // the viewer
+            return {}; // the viewer
         switch (compiler) {
         case Compiler::Clean:
             return {};
@@ -123,13 +126,17 @@ protected:
     {
         environment.runner = &runner;
         environment.pause = [this](int milliseconds) {
-            pauses.push_back({milliseconds, prompter.shown().size(), runner.runs.size(), currentFolder()});
+            pauses.push_back(
+                {milliseconds, prompter.shown().size(), runner.runs.size(), currentFolder()});
         };
         if (failingSave)
             environment.saveFileSystem = &failingFileSystem;
     }
 
-    std::string dataDir() const { return std::filesystem::path(install.deckPath()).parent_path().string(); }
+    std::string dataDir() const
+    {
+        return std::filesystem::path(install.deckPath()).parent_path().string();
+    }
     std::string errorFile() const { return join(install.lineSizeEqnDir(), "LINSZEQN.ERR"); }
 
     // The compiler's start as the host's command line names it.
@@ -202,8 +209,9 @@ TEST_P(CompileAnswerTest, FollowsTheAnswers)
     ASSERT_FALSE(prompter.shown().empty());
     const ScriptedPrompter::Shown &first = prompter.shown().front();
     if (row.modified) {
-        EXPECT_EQ(first.text, install.deckPath() +
-                                  " has been modified.\n\nDo you wish to save the changes before compiling?");
+        EXPECT_EQ(first.text,
+                  install.deckPath() +
+                      " has been modified.\n\nDo you wish to save the changes before compiling?");
         EXPECT_EQ(first.buttons, Prompter::Buttons::YesNoCancel);
     } else {
         EXPECT_EQ(first.text, "Compile equation file " + install.deckPath() + "?");
@@ -238,7 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // With nothing to save the master copy is compiled as it stands, even
         // where it differs from the input file.
-        AnswerRow{"NotModifiedYes", false, false, {{kQuestion, A::Yes}, {kInformation, A::Ok}}, true, false},
+        AnswerRow{"NotModifiedYes",
+                  false,
+                  false,
+                  {{kQuestion, A::Yes}, {kInformation, A::Ok}},
+                  true,
+                  false},
         AnswerRow{"NotModifiedNo", false, false, {{kQuestion, A::No}}, false, false},
         AnswerRow{"ModifiedYesSaves",
                   true,
@@ -255,7 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerRow{"ModifiedYesSaveFails",
                   true,
                   true,
-                  {{kDqQuestion, A::Yes}, {kDqWarning, A::Yes}, {kDqWarning, A::Ok}, {kInformation, A::Ok}},
+                  {{kDqQuestion, A::Yes},
+                   {kDqWarning, A::Yes},
+                   {kDqWarning, A::Ok},
+                   {kInformation, A::Ok}},
                   true,
                   false},
         AnswerRow{"ModifiedNo", true, false, {{kDqQuestion, A::No}}, false, false},
@@ -302,7 +318,8 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
     } else if (row.compiler == RecordingRunner::Compiler::BrokenOff) {
-        EXPECT_EQ(report.text, join(install.sourceDir(), "linsze.exe") + " did not run to its end.");
+        EXPECT_EQ(report.text,
+                  join(install.sourceDir(), "linsze.exe") + " did not run to its end.");
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
     } else if (std::string(row.caption) == kInformation) {
@@ -329,24 +346,30 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
     expectPauseEndsTheRun();
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
     // The editor leaves the error file to the compiler.
-    EXPECT_EQ(fileExists(errorFile()), row.earlierErrorFile || row.compiler == RecordingRunner::Compiler::FindsErrors);
+    EXPECT_EQ(fileExists(errorFile()),
+              row.earlierErrorFile || row.compiler == RecordingRunner::Compiler::FindsErrors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Compile, CompileOutcomeTest,
-    ::testing::Values(
-        OutcomeRow{"NoErrorFile", false, RecordingRunner::Compiler::Clean, kInformation, A::Ok, false},
-        OutcomeRow{"ErrorsViewed", false, RecordingRunner::Compiler::FindsErrors, kQuestion, A::Yes, true},
-        OutcomeRow{"ErrorsNotViewed", false, RecordingRunner::Compiler::FindsErrors, kQuestion, A::No, false},
-        // An error file that was there before the run counts against it.
-        OutcomeRow{"EarlierErrorFile", true, RecordingRunner::Compiler::Clean, kQuestion, A::Yes, true},
-        OutcomeRow{"CompilerMissing", false, RecordingRunner::Compiler::Missing, kError, A::Ok, false},
-        // A compiler that never ran is reported as such, not by an error file
-        // it did not write.
-        OutcomeRow{"CompilerMissingAfterEarlierErrors", true, RecordingRunner::Compiler::Missing, kError,
-                   A::Ok, false},
-        // A wait that broke off proves nothing, whatever files are there.
-        OutcomeRow{"CompilerBrokenOff", false, RecordingRunner::Compiler::BrokenOff, kError, A::Ok, false}),
+    ::testing::Values(OutcomeRow{"NoErrorFile", false, RecordingRunner::Compiler::Clean,
+                                 kInformation, A::Ok, false},
+                      OutcomeRow{"ErrorsViewed", false, RecordingRunner::Compiler::FindsErrors,
+                                 kQuestion, A::Yes, true},
+                      OutcomeRow{"ErrorsNotViewed", false, RecordingRunner::Compiler::FindsErrors,
+                                 kQuestion, A::No, false},
+                      // An error file that was there before the run counts against it.
+                      OutcomeRow{"EarlierErrorFile", true, RecordingRunner::Compiler::Clean,
+                                 kQuestion, A::Yes, true},
+                      OutcomeRow{"CompilerMissing", false, RecordingRunner::Compiler::Missing,
+                                 kError, A::Ok, false},
+                      // A compiler that never ran is reported as such, not by an error file
+                      // it did not write.
+                      OutcomeRow{"CompilerMissingAfterEarlierErrors", true,
+                                 RecordingRunner::Compiler::Missing, kError, A::Ok, false},
+                      // A wait that broke off proves nothing, whatever files are there.
+                      OutcomeRow{"CompilerBrokenOff", false, RecordingRunner::Compiler::BrokenOff,
+                                 kError, A::Ok, false}),
     [](const auto &instance) { return std::string(instance.param.name); });
 
 // ---- folders whose names a command line would take apart --------------------
@@ -361,7 +384,8 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     const QString eqnName = QStringLiteral("line size \"eqn\" ;$x & y");
     ASSERT_TRUE(QDir(root.path()).mkdir(sourceName));
     ASSERT_TRUE(QDir(root.path()).mkdir(eqnName));
-    const std::string sourceDir = QFile::encodeName(QDir(root.path()).filePath(sourceName)).toStdString();
+    const std::string sourceDir =
+        QFile::encodeName(QDir(root.path()).filePath(sourceName)).toStdString();
     const std::string eqnDir = QFile::encodeName(QDir(root.path()).filePath(eqnName)).toStdString();
     writeFile(join(sourceDir, "QZEq_sym.fil"), "DIA pipe diameter\n");
     writeFile(join(eqnDir, "LINSZEQN.DAT"), "ODD MASTER\n");
@@ -402,7 +426,8 @@ private:
 TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 {
     // The compiler lives in SourceDir.
-    const QString compiler = QFile::decodeName(QByteArray::fromStdString(join(install.sourceDir(), "linsze.exe")));
+    const QString compiler =
+        QFile::decodeName(QByteArray::fromStdString(join(install.sourceDir(), "linsze.exe")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LINSZE_PATH), compiler));
     install.writeMaster("* deck\nL00A0E X\n");
     startOnDeck();
@@ -414,7 +439,8 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].text, kCompileErrors);
     const std::string errorFile = join(install.lineSizeEqnDir(), "LINSZEQN.ERR");
-    EXPECT_EQ(readFile(errorFile), "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
+    EXPECT_EQ(readFile(errorFile),
+              "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
 
     // Saving the window's good deck makes the master copy good; the compiler

@@ -1,8 +1,8 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "DialogTemplate.h"
-#include "FieldEdit.h"
-#include "Globals.h"
+#include "ui/DialogTemplate.h"
+#include "ui/FieldEdit.h"
+#include "ui/Globals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,17 +64,20 @@ TEST_P(KeypadKeyTest, InsertsItsCaption)
     EXPECT_EQ(g_bModified, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keypad, KeypadKeyTest,
-    ::testing::Values(KeyRow{"Point", 1045, "."}, KeyRow{"Plus", 1027, "+"}, KeyRow{"Minus", 1028, "-"},
-                      KeyRow{"Times", 1029, "*"}, KeyRow{"Divide", 1030, "/"}, KeyRow{"Power", 1031, "**"},
-                      KeyRow{"Open", 1032, "("}, KeyRow{"Close", 1033, ")"}, KeyRow{"One", 1034, "1"},
-                      KeyRow{"Two", 1035, "2"}, KeyRow{"Three", 1036, "3"}, KeyRow{"Four", 1037, "4"},
-                      KeyRow{"Five", 1038, "5"}, KeyRow{"Six", 1039, "6"}, KeyRow{"Seven", 1040, "7"},
-                      KeyRow{"Eight", 1041, "8"}, KeyRow{"Nine", 1042, "9"}, KeyRow{"Zero", 1043, "0"}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keypad, KeypadKeyTest,
+                         ::testing::Values(KeyRow{"Point", 1045, "."}, KeyRow{"Plus", 1027, "+"},
+                                           KeyRow{"Minus", 1028, "-"}, KeyRow{"Times", 1029, "*"},
+                                           KeyRow{"Divide", 1030, "/"}, KeyRow{"Power", 1031, "**"},
+                                           KeyRow{"Open", 1032, "("}, KeyRow{"Close", 1033, ")"},
+                                           KeyRow{"One", 1034, "1"}, KeyRow{"Two", 1035, "2"},
+                                           KeyRow{"Three", 1036, "3"}, KeyRow{"Four", 1037, "4"},
+                                           KeyRow{"Five", 1038, "5"}, KeyRow{"Six", 1039, "6"},
+                                           KeyRow{"Seven", 1040, "7"}, KeyRow{"Eight", 1041, "8"},
+                                           KeyRow{"Nine", 1042, "9"}, KeyRow{"Zero", 1043, "0"}),
+                         [](const auto &instance) { return std::string(instance.param.name); });
 
-constexpr int kTimes = 1029, kTwo = 1035, kOpen = 1032, kMinus = 1028, kPlus = 1027, kPower = 1031, kOne = 1034;
+constexpr int kTimes = 1029, kTwo = 1035, kOpen = 1032, kMinus = 1028, kPlus = 1027, kPower = 1031,
+              kOne = 1034;
 
 TEST_F(EquationEntryTest, WithTheCaretAtTheStartKeysAppend)
 {

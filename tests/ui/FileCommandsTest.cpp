@@ -1,9 +1,9 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "CDIZaRuviApp.h"
-#include "DialogTemplate.h"
-#include "EquationFileCommands.h"
-#include "Globals.h"
+#include "app/CDIZaRuviApp.h"
+#include "ui/DialogTemplate.h"
+#include "ui/EquationFileCommands.h"
+#include "ui/Globals.h"
 
 #include <QAction>
 #include <QTimer>
@@ -200,7 +200,8 @@ TEST_P(SaveTest, WritesBothFilesAlike)
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveTest,
-                         ::testing::Values(SaveRow{"LineFeed", "\n"}, SaveRow{"CarriageReturnLineFeed", "\r\n"}),
+                         ::testing::Values(SaveRow{"LineFeed", "\n"},
+                                           SaveRow{"CarriageReturnLineFeed", "\r\n"}),
                          [](const auto &instance) { return std::string(instance.param.name); });
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheDeckAndTheFlag)

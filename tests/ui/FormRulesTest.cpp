@@ -1,9 +1,9 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "DialogTemplate.h"
-#include "FieldEdit.h"
-#include "Globals.h"
-#include "UpDownControl.h"
+#include "ui/DialogTemplate.h"
+#include "ui/FieldEdit.h"
+#include "ui/Globals.h"
+#include "ui/UpDownControl.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -44,7 +44,8 @@ TEST_F(FormRulesTest, ChoosingCommentKeepsTheEquationTextUntilItChanges)
     choose(dlg::IDC_CBO_CARD_TYPE, 0);
 
     EXPECT_EQ(w.cardTypeMirror(), 0);
-    EXPECT_EQ(form(), (FormSnapshot{"* (Comment)", "0010", 1, k128Blanks, -1, "", "", "A+B", kCommentFields}));
+    EXPECT_EQ(form(), (FormSnapshot{"* (Comment)", "0010", 1, k128Blanks, -1, "", "", "A+B",
+                                    kCommentFields}));
     // Applied at once, the text is the line, without a star.
     click(dlg::IDC_BTN_APPLY);
     EXPECT_EQ(listLines()[2], "A+B");
@@ -117,7 +118,8 @@ void PrintTo(const EquationChoice &row, std::ostream *out)
     *out << row.name;
 }
 
-class ChooseEquationDataTypeTest : public WindowTest, public ::testing::WithParamInterface<EquationChoice>
+class ChooseEquationDataTypeTest : public WindowTest,
+                                   public ::testing::WithParamInterface<EquationChoice>
 {
 };
 
@@ -133,8 +135,8 @@ TEST_P(ChooseEquationDataTypeTest, AppliesDecomposesAndOpensTheEquationField)
     EXPECT_EQ(w.selectedIndex(), 1);
     EXPECT_EQ(g_bModified, 1);
     EXPECT_EQ(w.dataTypeMirror(), GetParam().dataType);
-    EXPECT_EQ(form(), (FormSnapshot{"L (Length)", "0010", GetParam().dataType, k128Blanks, -1, "", "", "",
-                                    kCommentFields}));
+    EXPECT_EQ(form(), (FormSnapshot{"L (Length)", "0010", GetParam().dataType, k128Blanks, -1, "",
+                                    "", "", kCommentFields}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Form, ChooseEquationDataTypeTest,
@@ -292,7 +294,14 @@ TEST_F(FormRulesTest, TypedCommentsAlwaysBeginWithAStar)
 
 // ---- the up-down controls -----------------------------------------------------
 
-enum class Step { UpArrow, DownArrow, UpKeyInField, DownKeyInField, UpKeyOnControl, DownKeyOnControl };
+enum class Step {
+    UpArrow,
+    DownArrow,
+    UpKeyInField,
+    DownKeyInField,
+    UpKeyOnControl,
+    DownKeyOnControl
+};
 
 struct StepRow
 {
@@ -365,19 +374,20 @@ constexpr int kMaxSpin = dlg::IDC_SPN_MAX;
 
 INSTANTIATE_TEST_SUITE_P(
     Form, UpDownTest,
-    ::testing::Values(StepRow{"RefNoUpArrow", kRef, kRefSpin, "1234", Step::UpArrow, "1235"},
-                      StepRow{"RefNoDownKey", kRef, kRefSpin, "1234", Step::DownKeyInField, "1233"},
-                      StepRow{"RefNoStopsAtTheTop", kRef, kRefSpin, "9999", Step::UpKeyInField, "9999"},
-                      StepRow{"RefNoStopsAtTheBottom", kRef, kRefSpin, "1000", Step::DownArrow, "1000"},
-                      StepRow{"RefNoBelowTheRangeStepsIntoIt", kRef, kRefSpin, "0010", Step::UpArrow, "1000"},
-                      StepRow{"RefNoKeyOnTheControl", kRef, kRefSpin, "1234", Step::UpKeyOnControl, "1235"},
-                      StepRow{"MinDropsLeadingZeros", kMin, kMinSpin, "0012", Step::UpArrow, "13"},
-                      StepRow{"MinStopsAtZero", kMin, kMinSpin, "0", Step::DownKeyInField, "0"},
-                      StepRow{"MinKeyOnTheControl", kMin, kMinSpin, "7", Step::DownKeyOnControl, "6"},
-                      StepRow{"MaxStopsAtTheTop", kMax, kMaxSpin, "9999", Step::UpArrow, "9999"},
-                      // The largest number a field can hold steps without overflowing.
-                      StepRow{"MaxFromTheLargestNumber", kMax, kMaxSpin, "2147483647", Step::UpArrow, "9999"},
-                      StepRow{"MaxDownKey", kMax, kMaxSpin, "5", Step::DownKeyInField, "4"}),
+    ::testing::Values(
+        StepRow{"RefNoUpArrow", kRef, kRefSpin, "1234", Step::UpArrow, "1235"},
+        StepRow{"RefNoDownKey", kRef, kRefSpin, "1234", Step::DownKeyInField, "1233"},
+        StepRow{"RefNoStopsAtTheTop", kRef, kRefSpin, "9999", Step::UpKeyInField, "9999"},
+        StepRow{"RefNoStopsAtTheBottom", kRef, kRefSpin, "1000", Step::DownArrow, "1000"},
+        StepRow{"RefNoBelowTheRangeStepsIntoIt", kRef, kRefSpin, "0010", Step::UpArrow, "1000"},
+        StepRow{"RefNoKeyOnTheControl", kRef, kRefSpin, "1234", Step::UpKeyOnControl, "1235"},
+        StepRow{"MinDropsLeadingZeros", kMin, kMinSpin, "0012", Step::UpArrow, "13"},
+        StepRow{"MinStopsAtZero", kMin, kMinSpin, "0", Step::DownKeyInField, "0"},
+        StepRow{"MinKeyOnTheControl", kMin, kMinSpin, "7", Step::DownKeyOnControl, "6"},
+        StepRow{"MaxStopsAtTheTop", kMax, kMaxSpin, "9999", Step::UpArrow, "9999"},
+        // The largest number a field can hold steps without overflowing.
+        StepRow{"MaxFromTheLargestNumber", kMax, kMaxSpin, "2147483647", Step::UpArrow, "9999"},
+        StepRow{"MaxDownKey", kMax, kMaxSpin, "5", Step::DownKeyInField, "4"}),
     [](const auto &instance) { return std::string(instance.param.name); });
 
 } // namespace

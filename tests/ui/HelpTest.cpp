@@ -1,10 +1,10 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "CAboutDlg.h"
-#include "CDIZaRuviApp.h"
-#include "DialogTemplate.h"
-#include "Globals.h"
-#include "HTMLHelpWrapper.h"
+#include "app/CDIZaRuviApp.h"
+#include "host/HTMLHelpWrapper.h"
+#include "ui/CAboutDlg.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Globals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,7 +125,8 @@ TEST_P(HelpAddressTest, ReachesTheWrapperAsOneAddress)
     registry.helpDirResult = row.helpDirKnown ? 1 : 0;
     registry.helpDir = install.sourceDir() + kSeparator + "help";
     std::vector<std::string> addresses;
-    setHelpDisplayHandler([&addresses](const std::string &address) { addresses.push_back(address); });
+    setHelpDisplayHandler(
+        [&addresses](const std::string &address) { addresses.push_back(address); });
     CDIZaRuviApp app(registry, prompter, install.deckPath(), false);
     bool ran = false;
     QTimer::singleShot(0, [&] {
@@ -139,21 +140,23 @@ TEST_P(HelpAddressTest, ReachesTheWrapperAsOneAddress)
     app.InitInstance();
 
     ASSERT_TRUE(ran);
-    const std::string path = row.helpDirKnown ? registry.helpDir + kSeparator + kHelpPage : kHelpPage;
+    const std::string path =
+        row.helpDirKnown ? registry.helpDir + kSeparator + kHelpPage : kHelpPage;
     EXPECT_EQ(addresses, std::vector<std::string>{"file:///" + path + "#" + row.number});
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Help, HelpAddressTest,
-    ::testing::Values(AddressRow{"HelpButton", true, Request::HelpButton, "0"},
-                      AddressRow{"ContentsMenu", true, Request::ContentsMenu, "0"},
-                      // Without HelpDir the relative page follows the scheme.
-                      AddressRow{"ContentsWithoutHelpDir", false, Request::ContentsMenu, "0"},
-                      AddressRow{"F1OnCompile", true, Request::F1OnCompile, "-2140797932"},
-                      AddressRow{"F1OnCompileWithoutHelpDir", false, Request::F1OnCompile, "-2140797932"},
-                      AddressRow{"F1OnLineList", true, Request::F1OnLineList, "-2140797976"},
-                      AddressRow{"ContextHelpOnApply", true, Request::ContextHelpOnApply, "-2140797963"}),
+    ::testing::Values(
+        AddressRow{"HelpButton", true, Request::HelpButton, "0"},
+        AddressRow{"ContentsMenu", true, Request::ContentsMenu, "0"},
+        // Without HelpDir the relative page follows the scheme.
+        AddressRow{"ContentsWithoutHelpDir", false, Request::ContentsMenu, "0"},
+        AddressRow{"F1OnCompile", true, Request::F1OnCompile, "-2140797932"},
+        AddressRow{"F1OnCompileWithoutHelpDir", false, Request::F1OnCompile, "-2140797932"},
+        AddressRow{"F1OnLineList", true, Request::F1OnLineList, "-2140797976"},
+        AddressRow{"ContextHelpOnApply", true, Request::ContextHelpOnApply, "-2140797963"}),
     [](const auto &instance) { return std::string(instance.param.name); });
 
 // ---- which control asks -------------------------------------------------------
@@ -211,15 +214,15 @@ TEST_P(HelpControlTest, ContextHelpClickGivesTheClickedControlsHelpId)
     EXPECT_EQ(g_bModified, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Help, HelpControlTest,
-    ::testing::Values(ControlRow{"Compile", dlg::IDC_BTN_COMPILE, -2140797932},
-                      ControlRow{"Close", dlg::IDCANCEL, -2140798974},
-                      ControlRow{"HelpButton", dlg::ID_HELP, -2140741306},
-                      ControlRow{"LineList", dlg::IDC_LST_LINES, -2140797976},
-                      ControlRow{"Apply", dlg::IDC_BTN_APPLY, -2140797963},
-                      ControlRow{"Equation", dlg::IDC_EDT_EQUATION, -2140797959}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(Help, HelpControlTest,
+                         ::testing::Values(ControlRow{"Compile", dlg::IDC_BTN_COMPILE, -2140797932},
+                                           ControlRow{"Close", dlg::IDCANCEL, -2140798974},
+                                           ControlRow{"HelpButton", dlg::ID_HELP, -2140741306},
+                                           ControlRow{"LineList", dlg::IDC_LST_LINES, -2140797976},
+                                           ControlRow{"Apply", dlg::IDC_BTN_APPLY, -2140797963},
+                                           ControlRow{"Equation", dlg::IDC_EDT_EQUATION,
+                                                      -2140797959}),
+                         [](const auto &instance) { return std::string(instance.param.name); });
 
 TEST_F(HelpTest, F1InsideAnOpenMenuShowsNothing)
 {

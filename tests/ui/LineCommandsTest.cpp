@@ -1,7 +1,7 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "DialogTemplate.h"
-#include "Globals.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Globals.h"
 
 using namespace uitest;
 
@@ -32,7 +32,8 @@ void PrintTo(const ShownLine &row, std::ostream *out)
     *out << row.name;
 }
 
-class EditLineTest : public WindowTest, public ::testing::WithParamInterface<std::tuple<ShownLine, EditBy>>
+class EditLineTest : public WindowTest,
+                     public ::testing::WithParamInterface<std::tuple<ShownLine, EditBy>>
 {
 };
 
@@ -70,30 +71,43 @@ INSTANTIATE_TEST_SUITE_P(
     Edit, EditLineTest,
     ::testing::Combine(
         ::testing::Values(
-            ShownLine{"Comment", "* SIZE TABLE",
-                      {"* (Comment)", "", -1, "", -1, "", "", "* SIZE TABLE", kCommentFields}, 0},
-            ShownLine{"EmptyLine", "", {"* (Comment)", "", -1, "", -1, "", "", "*", kCommentFields}, 0},
-            ShownLine{"LowerCaseItem", "l0010E X",
-                      {"* (Comment)", "", -1, "", -1, "", "", "*0010E X", kCommentFields}, 0},
-            ShownLine{"Descriptor", deck::descriptor(),
-                      {"L (Length)", "0010", 0, QString::fromStdString(kPadded24), 0, "1", "24", k128Blanks,
-                       kItemFields},
+            ShownLine{"Comment",
+                      "* SIZE TABLE",
+                      {"* (Comment)", "", -1, "", -1, "", "", "* SIZE TABLE", kCommentFields},
+                      0},
+            ShownLine{
+                "EmptyLine", "", {"* (Comment)", "", -1, "", -1, "", "", "*", kCommentFields}, 0},
+            ShownLine{"LowerCaseItem",
+                      "l0010E X",
+                      {"* (Comment)", "", -1, "", -1, "", "", "*0010E X", kCommentFields},
+                      0},
+            ShownLine{"Descriptor",
+                      deck::descriptor(),
+                      {"L (Length)", "0010", 0, QString::fromStdString(kPadded24), 0, "1", "24",
+                       k128Blanks, kItemFields},
                       1},
-            ShownLine{"MetricDescriptor", card({{1, "D0042D"}, {8, "BORE"}, {33, "METRIC"}, {49, "MAX=9"}}),
-                      {"D (Diameter)", "0042", 0, QString("BORE").leftJustified(24), 1, "", "9", k128Blanks,
-                       kItemFields},
+            ShownLine{"MetricDescriptor",
+                      card({{1, "D0042D"}, {8, "BORE"}, {33, "METRIC"}, {49, "MAX=9"}}),
+                      {"D (Diameter)", "0042", 0, QString("BORE").leftJustified(24), 1, "", "9",
+                       k128Blanks, kItemFields},
                       2},
-            ShownLine{"Equation", deck::kEquation,
-                      {"L (Length)", "0010", 1, k128Blanks, -1, "", "", "A+B", kEquationFields}, 1},
-            ShownLine{"Continuation", card({{1, "D0007F"}, {8, "+C"}}),
+            ShownLine{"Equation",
+                      deck::kEquation,
+                      {"L (Length)", "0010", 1, k128Blanks, -1, "", "", "A+B", kEquationFields},
+                      1},
+            ShownLine{"Continuation",
+                      card({{1, "D0007F"}, {8, "+C"}}),
                       {"D (Diameter)", "0007", 2, k128Blanks, -1, "", "", "+C" + QString(70, ' '),
                        kEquationFields},
                       2},
-            ShownLine{"ItemWithoutDataType", "L  42  SOMETHING",
-                      {"L (Length)", "0042", -1, "SOMETHING", -1, "", "", k128Blanks, kItemFields}, 1}),
+            ShownLine{"ItemWithoutDataType",
+                      "L  42  SOMETHING",
+                      {"L (Length)", "0042", -1, "SOMETHING", -1, "", "", k128Blanks, kItemFields},
+                      1}),
         ::testing::Values(EditBy::Menu, EditBy::Button, EditBy::DoubleClick)),
     [](const auto &instance) {
-        return std::string(std::get<0>(instance.param).name) + "_" + kEditByNames[int(std::get<1>(instance.param))];
+        return std::string(std::get<0>(instance.param).name) + "_" +
+               kEditByNames[int(std::get<1>(instance.param))];
     });
 
 using LineCommandsTest = WindowTest;
@@ -140,7 +154,8 @@ void PrintTo(const CommandRow &row, std::ostream *out)
     *out << row.name;
 }
 
-class LineCommandTest : public WindowTest, public ::testing::WithParamInterface<std::tuple<CommandRow, By>>
+class LineCommandTest : public WindowTest,
+                        public ::testing::WithParamInterface<std::tuple<CommandRow, By>>
 {
 };
 
@@ -202,30 +217,58 @@ constexpr int kCopy = dlg::IDC_BTN_COPY, kCopyMenu = dlg::ID_EDIT_COPY_LINE;
 INSTANTIATE_TEST_SUITE_P(
     Commands, LineCommandTest,
     ::testing::Combine(
-        ::testing::Values(
-            CommandRow{"AddOnEmptyList", {}, Before::NoSelection, -1, kAdd, kAddMenu, {"*"}, 0, 1, false,
-                       kCommentFields, "*"},
-            CommandRow{"AddAfterDescriptorShown", kDeck, Before::ShowRow, 1, kAdd, kAddMenu,
-                       with(kDeck, 4, "*"), 4, 1, false, kItemFields, "*"},
-            CommandRow{"AddAfterEquationShown", kDeck, Before::ShowRow, 2, kAdd, kAddMenu, with(kDeck, 4, "*"),
-                       4, 1, false, kCommentFields, "*"},
-            CommandRow{"InsertBeforeTheThird", kDeck, Before::ClickRow, 2, kInsert, kInsertMenu,
-                       with(kDeck, 2, "*"), 2, 1, true, ""},
-            CommandRow{"InsertWithNoneSelected", kDeck, Before::NoSelection, -1, kInsert, kInsertMenu,
-                       with(kDeck, 4, "*"), -1, 1, true, ""},
-            CommandRow{"DeleteTheLast", kDeck, Before::ClickRow, 3, kDelete, kDeleteMenu, without(kDeck, 3), -1,
-                       1, true, ""},
-            CommandRow{"DeleteTheMiddleOfThree", kThree, Before::ClickRow, 1, kDelete, kDeleteMenu,
-                       {"* ONE", "* THREE"}, 1, 1, true, ""},
-            CommandRow{"DeleteWithNoneSelected", kDeck, Before::NoSelection, -1, kDelete, kDeleteMenu, kDeck, -1,
-                       1, true, ""},
-            CommandRow{"EditWithNoneSelected", kDeck, Before::NoSelection, -1, kEdit, kEditMenu, kDeck, -1, 0,
-                       true, ""},
-            CommandRow{"CopyAnItemWithABlankPaddedRef", {"* FIRST", kPaddedRef}, Before::ClickRow, 1, kCopy,
-                       kCopyMenu, {"* FIRST", kPaddedRef, card({{1, "L0010E"}, {8, "A+B"}})}, 2, 1, false,
-                       kCommentFields, "A+B"},
-            CommandRow{"CopyWithNoneSelectedAfterStartup", kDeck, Before::NoSelection, -1, kCopy, kCopyMenu,
-                       with(kDeck, 4, "* "), 4, 1, true, ""}),
+        ::testing::Values(CommandRow{"AddOnEmptyList",
+                                     {},
+                                     Before::NoSelection,
+                                     -1,
+                                     kAdd,
+                                     kAddMenu,
+                                     {"*"},
+                                     0,
+                                     1,
+                                     false,
+                                     kCommentFields,
+                                     "*"},
+                          CommandRow{"AddAfterDescriptorShown", kDeck, Before::ShowRow, 1, kAdd,
+                                     kAddMenu, with(kDeck, 4, "*"), 4, 1, false, kItemFields, "*"},
+                          CommandRow{"AddAfterEquationShown", kDeck, Before::ShowRow, 2, kAdd,
+                                     kAddMenu, with(kDeck, 4, "*"), 4, 1, false, kCommentFields,
+                                     "*"},
+                          CommandRow{"InsertBeforeTheThird", kDeck, Before::ClickRow, 2, kInsert,
+                                     kInsertMenu, with(kDeck, 2, "*"), 2, 1, true, ""},
+                          CommandRow{"InsertWithNoneSelected", kDeck, Before::NoSelection, -1,
+                                     kInsert, kInsertMenu, with(kDeck, 4, "*"), -1, 1, true, ""},
+                          CommandRow{"DeleteTheLast", kDeck, Before::ClickRow, 3, kDelete,
+                                     kDeleteMenu, without(kDeck, 3), -1, 1, true, ""},
+                          CommandRow{"DeleteTheMiddleOfThree",
+                                     kThree,
+                                     Before::ClickRow,
+                                     1,
+                                     kDelete,
+                                     kDeleteMenu,
+                                     {"* ONE", "* THREE"},
+                                     1,
+                                     1,
+                                     true,
+                                     ""},
+                          CommandRow{"DeleteWithNoneSelected", kDeck, Before::NoSelection, -1,
+                                     kDelete, kDeleteMenu, kDeck, -1, 1, true, ""},
+                          CommandRow{"EditWithNoneSelected", kDeck, Before::NoSelection, -1, kEdit,
+                                     kEditMenu, kDeck, -1, 0, true, ""},
+                          CommandRow{"CopyAnItemWithABlankPaddedRef",
+                                     {"* FIRST", kPaddedRef},
+                                     Before::ClickRow,
+                                     1,
+                                     kCopy,
+                                     kCopyMenu,
+                                     {"* FIRST", kPaddedRef, card({{1, "L0010E"}, {8, "A+B"}})},
+                                     2,
+                                     1,
+                                     false,
+                                     kCommentFields,
+                                     "A+B"},
+                          CommandRow{"CopyWithNoneSelectedAfterStartup", kDeck, Before::NoSelection,
+                                     -1, kCopy, kCopyMenu, with(kDeck, 4, "* "), 4, 1, true, ""}),
         ::testing::Values(By::Button, By::Menu)),
     [](const auto &instance) {
         return std::string(std::get<0>(instance.param).name) +

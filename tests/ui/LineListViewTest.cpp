@@ -1,9 +1,9 @@
-#include "LineListModel.h"
-#include "LineListView.h"
-#include "UiTestSupport.h"
+#include "ui/LineListView.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/LineListModel.h"
 
-#include "DialogTemplate.h"
-#include "Messages.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Messages.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -34,7 +34,10 @@ std::string lineText(int row)
 {
     // Lengths vary, some lines run past the right edge of the view and some
     // hold bytes above ASCII (shown as Latin-1).
-    std::string text = "* LINE " + std::to_string(row) + (row % 5 ? "" : " \xB0" "C \xB5m \xE9t\xE9 fi ffl");
+    std::string text = "* LINE " + std::to_string(row) +
+                       (row % 5 ? ""
+                                : " \xB0"
+                                  "C \xB5m \xE9t\xE9 fi ffl");
     text.append(static_cast<std::size_t>(row * 7 % 90), row % 3 ? '=' : ' ');
     return text + "|";
 }
@@ -67,18 +70,18 @@ void configure(QListView &view, LineListModel &model)
 }
 
 enum class Act {
-    Key,          // a: the key
-    Click,        // a: the row, clicked at the middle of its rectangle
-    DoubleClick,  // a: the row
-    ClickBelow,   // a click under the last row
-    Wheel,        // a: the wheel's angle delta
-    ScrollTo,     // a: the row, b: the hint
-    Select,       // a: the row made current and selected, as the window does
-    Remove,       // a: the row taken out of the model
-    Insert,       // a: the row a line is put in front of (-1 appends)
-    Replace,      // a: the row given a new text
-    Blank,        // a: the row made an empty line
-    Reset,        // a: the number of lines the model is set to
+    Key,         // a: the key
+    Click,       // a: the row, clicked at the middle of its rectangle
+    DoubleClick, // a: the row
+    ClickBelow,  // a click under the last row
+    Wheel,       // a: the wheel's angle delta
+    ScrollTo,    // a: the row, b: the hint
+    Select,      // a: the row made current and selected, as the window does
+    Remove,      // a: the row taken out of the model
+    Insert,      // a: the row a line is put in front of (-1 appends)
+    Replace,     // a: the row given a new text
+    Blank,       // a: the row made an empty line
+    Reset,       // a: the number of lines the model is set to
 };
 
 struct Step
@@ -188,8 +191,8 @@ protected:
             break;
         case Act::Wheel: {
             const QPointF at(list.viewport()->rect().center());
-            QWheelEvent wheel(at, list.viewport()->mapToGlobal(at), QPoint(), QPoint(0, step.a), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, list.viewport()->mapToGlobal(at), QPoint(), QPoint(0, step.a),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(list.viewport(), &wheel);
             break;
         }
@@ -219,7 +222,8 @@ protected:
             model.insertLine(step.a, "* NEW " + std::to_string(step.a));
             break;
         case Act::Replace:
-            model.replaceLine(step.a, "* CHANGED " + std::string(static_cast<std::size_t>(step.a), '#'));
+            model.replaceLine(step.a,
+                              "* CHANGED " + std::string(static_cast<std::size_t>(step.a), '#'));
             break;
         case Act::Blank:
             model.replaceLine(step.a, std::string());
@@ -286,7 +290,8 @@ TEST_P(LineListViewTest, LooksAndBehavesLikeTheListViewItReplaces)
         const Observed seen = observe(view, 1);
         EXPECT_EQ(seen, expected) << "after step " << i;
         if (seen.image != expected.image || seen.shown != expected.shown) {
-            const std::string base = ::testing::TempDir() + GetParam().name + "_" + std::to_string(i);
+            const std::string base =
+                ::testing::TempDir() + GetParam().name + "_" + std::to_string(i);
             expected.image.save(QString::fromStdString(base + "_qlistview.png"));
             seen.image.save(QString::fromStdString(base + "_linelistview.png"));
             expected.shown.save(QString::fromStdString(base + "_qlistview_shown.png"));
@@ -306,22 +311,40 @@ constexpr int kVisible = QAbstractItemView::EnsureVisible;
 INSTANTIATE_TEST_SUITE_P(
     LineListView, LineListViewTest,
     ::testing::Values(
-        Case{"ClickSelectsTheRowUnderThePointer", {{Act::Click, 3}, {Act::Click, 9}, {Act::ClickBelow}}},
+        Case{"ClickSelectsTheRowUnderThePointer",
+             {{Act::Click, 3}, {Act::Click, 9}, {Act::ClickBelow}}},
         Case{"DoubleClickReportsTheRow", {{Act::DoubleClick, 4}, {Act::DoubleClick, 0}}},
         Case{"ScrollToPutsTheRowOnTop",
-             {{Act::ScrollTo, 120, kTop}, {Act::ScrollTo, 7, kTop}, {Act::ScrollTo, 199, kTop},
+             {{Act::ScrollTo, 120, kTop},
+              {Act::ScrollTo, 7, kTop},
+              {Act::ScrollTo, 199, kTop},
               {Act::ScrollTo, 0, kTop}}},
         Case{"ScrollToOtherHints",
-             {{Act::ScrollTo, 50, kVisible}, {Act::ScrollTo, 40, kVisible}, {Act::ScrollTo, 100, kBottom},
-              {Act::ScrollTo, 150, kCenter}, {Act::ScrollTo, 2, kCenter}}},
+             {{Act::ScrollTo, 50, kVisible},
+              {Act::ScrollTo, 40, kVisible},
+              {Act::ScrollTo, 100, kBottom},
+              {Act::ScrollTo, 150, kCenter},
+              {Act::ScrollTo, 2, kCenter}}},
         Case{"UpAndDownMoveOneRow",
-             {{Act::Click, 2}, {Act::Key, Qt::Key_Down}, {Act::Key, Qt::Key_Down}, {Act::Key, Qt::Key_Up},
-              {Act::Key, Qt::Key_Up}, {Act::Key, Qt::Key_Up}, {Act::Key, Qt::Key_Up}}},
+             {{Act::Click, 2},
+              {Act::Key, Qt::Key_Down},
+              {Act::Key, Qt::Key_Down},
+              {Act::Key, Qt::Key_Up},
+              {Act::Key, Qt::Key_Up},
+              {Act::Key, Qt::Key_Up},
+              {Act::Key, Qt::Key_Up}}},
         Case{"DownScrollsAtTheBottomOfThePage",
-             {{Act::Select, 8}, {Act::Key, Qt::Key_Down}, {Act::Key, Qt::Key_Down}, {Act::Key, Qt::Key_Down}}},
+             {{Act::Select, 8},
+              {Act::Key, Qt::Key_Down},
+              {Act::Key, Qt::Key_Down},
+              {Act::Key, Qt::Key_Down}}},
         Case{"PageDownAndPageUp",
-             {{Act::Click, 1}, {Act::Key, Qt::Key_PageDown}, {Act::Key, Qt::Key_PageDown},
-              {Act::Key, Qt::Key_PageUp}, {Act::Key, Qt::Key_PageUp}, {Act::Key, Qt::Key_PageUp}}},
+             {{Act::Click, 1},
+              {Act::Key, Qt::Key_PageDown},
+              {Act::Key, Qt::Key_PageDown},
+              {Act::Key, Qt::Key_PageUp},
+              {Act::Key, Qt::Key_PageUp},
+              {Act::Key, Qt::Key_PageUp}}},
         Case{"PageDownAtTheEnd",
              {{Act::Select, 190}, {Act::Key, Qt::Key_PageDown}, {Act::Key, Qt::Key_PageDown}}},
         Case{"HomeAndEnd", {{Act::Click, 5}, {Act::Key, Qt::Key_End}, {Act::Key, Qt::Key_Home}}},
@@ -332,17 +355,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RemovingTheLastRowSelectsThePrevious", {{Act::Select, 199}, {Act::Remove, 199}}},
         Case{"RemovingRowsAboveKeepsTheSelectedLine",
              {{Act::ScrollTo, 60, kTop}, {Act::Click, 64}, {Act::Remove, 10}, {Act::Remove, 62}}},
-        Case{"RemovingEveryRow", {{Act::Reset, 2}, {Act::Select, 1}, {Act::Remove, 1}, {Act::Remove, 0}}},
+        Case{"RemovingEveryRow",
+             {{Act::Reset, 2}, {Act::Select, 1}, {Act::Remove, 1}, {Act::Remove, 0}}},
         Case{"InsertingAndAppending",
-             {{Act::Select, 3}, {Act::Insert, 3}, {Act::Insert, 0}, {Act::Insert, -1}, {Act::Select, 202},
+             {{Act::Select, 3},
+              {Act::Insert, 3},
+              {Act::Insert, 0},
+              {Act::Insert, -1},
+              {Act::Select, 202},
               {Act::Insert, -1}}},
-        Case{"ReplacingALine", {{Act::Select, 2}, {Act::Replace, 2}, {Act::Replace, 0}, {Act::Replace, 5}}},
+        Case{"ReplacingALine",
+             {{Act::Select, 2}, {Act::Replace, 2}, {Act::Replace, 0}, {Act::Replace, 5}}},
         Case{"EmptyLines",
-             {{Act::Blank, 0}, {Act::Select, 0}, {Act::Blank, 3}, {Act::Insert, 0}, {Act::Blank, 200},
-              {Act::Select, 200}, {Act::Insert, -1}, {Act::Remove, 201}}},
+             {{Act::Blank, 0},
+              {Act::Select, 0},
+              {Act::Blank, 3},
+              {Act::Insert, 0},
+              {Act::Blank, 200},
+              {Act::Select, 200},
+              {Act::Insert, -1},
+              {Act::Remove, 201}}},
         Case{"ResettingTheModel",
-             {{Act::ScrollTo, 100, kTop}, {Act::Select, 105}, {Act::Reset, 30}, {Act::Reset, 0},
-              {Act::Reset, 40}, {Act::Key, Qt::Key_End}}}),
+             {{Act::ScrollTo, 100, kTop},
+              {Act::Select, 105},
+              {Act::Reset, 30},
+              {Act::Reset, 0},
+              {Act::Reset, 40},
+              {Act::Key, Qt::Key_End}}}),
     [](const ::testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
 
 // The row arithmetic holds at the sizes the editor is built for.
@@ -363,7 +402,8 @@ TEST(LineListViewLarge, FindsRowsOfAMillionLineDeck)
     EXPECT_GE(rect.top(), 0);
     EXPECT_LT(rect.top(), view.viewport()->height());
 
-    view.selectionModel()->setCurrentIndex(model.index(500000), QItemSelectionModel::ClearAndSelect);
+    view.selectionModel()->setCurrentIndex(model.index(500000),
+                                           QItemSelectionModel::ClearAndSelect);
     view.scrollTo(model.index(500000), QAbstractItemView::PositionAtTop);
     EXPECT_EQ(view.indexAt(QPoint(1, 1)).row(), 500000);
     view.setFocus();

@@ -1,7 +1,7 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "DialogTemplate.h"
-#include "Globals.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +54,8 @@ protected:
     QString pdfPath() const { return m_output.filePath(QStringLiteral("print.pdf")); }
     QString dataDir() const
     {
-        return QString::fromStdString(std::filesystem::path(install.deckPath()).parent_path().string());
+        return QString::fromStdString(
+            std::filesystem::path(install.deckPath()).parent_path().string());
     }
 
     // Applies a new comment to the last line, as the user does.

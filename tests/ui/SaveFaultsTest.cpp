@@ -1,13 +1,13 @@
 // Saves that fail at every step they can, and loads of files no editor
 // expects: through the real window, with both files checked byte for byte.
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "AtomicSave.h"
-#include "DialogTemplate.h"
-#include "EquationFile.h"
-#include "Globals.h"
-#include "ScratchFolder.h"
+#include "deck/AtomicSave.h"
+#include "deck/EquationFile.h"
+#include "tests/deck/ScratchFolder.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Globals.h"
 
 #include <QLabel>
 #include <QListView>
@@ -61,8 +61,8 @@ struct FileState
 void PrintTo(const FileState &file, std::ostream *out)
 {
     *out << "{" << file.bytes.size() << " bytes \"" << file.bytes.substr(0, 40)
-         << (file.bytes.size() > 40 ? "...\"" : "\"") << ", mode " << std::oct << file.mode << std::dec
-         << ", modified " << file.modified.time_since_epoch().count() << "}";
+         << (file.bytes.size() > 40 ? "...\"" : "\"") << ", mode " << std::oct << file.mode
+         << std::dec << ", modified " << file.modified.time_since_epoch().count() << "}";
 }
 
 FileState fileState(const stdfs::path &path)
@@ -96,7 +96,8 @@ struct Folders
 
 void PrintTo(const Folders &folders, std::ostream *out)
 {
-    for (const auto &[label, folder] : {std::pair{"deck folder", &folders.deck}, {"master folder", &folders.master}}) {
+    for (const auto &[label, folder] :
+         {std::pair{"deck folder", &folders.deck}, {"master folder", &folders.master}}) {
         *out << "\n  " << label << ":";
         for (const auto &[name, file] : *folder) {
             *out << "\n    " << name << " ";
@@ -111,14 +112,17 @@ Folders foldersOf(const TestInstall &install)
 }
 
 // Lines compared without printing megabytes when they differ.
-testing::AssertionResult sameLines(const std::vector<std::string> &actual, const std::vector<std::string> &expected)
+testing::AssertionResult sameLines(const std::vector<std::string> &actual,
+                                   const std::vector<std::string> &expected)
 {
     if (actual.size() != expected.size())
-        return testing::AssertionFailure() << actual.size() << " lines where " << expected.size() << " were expected";
+        return testing::AssertionFailure()
+               << actual.size() << " lines where " << expected.size() << " were expected";
     for (std::size_t i = 0; i < actual.size(); ++i) {
         if (actual[i] != expected[i]) {
-            return testing::AssertionFailure() << "line " << i << " has " << actual[i].size() << " bytes where "
-                                               << expected[i].size() << " were expected, or other bytes";
+            return testing::AssertionFailure()
+                   << "line " << i << " has " << actual[i].size() << " bytes where "
+                   << expected[i].size() << " were expected, or other bytes";
         }
     }
     return testing::AssertionSuccess();
@@ -140,12 +144,18 @@ enum class Side { Deck, Master };
 const char *callName(Call call)
 {
     switch (call) {
-    case Call::CanWrite: return "canWrite";
-    case Call::CreateTemporary: return "createTemporary";
-    case Call::Write: return "write";
-    case Call::Sync: return "sync";
-    case Call::CopyPermissions: return "copyPermissions";
-    case Call::Rename: return "rename";
+    case Call::CanWrite:
+        return "canWrite";
+    case Call::CreateTemporary:
+        return "createTemporary";
+    case Call::Write:
+        return "write";
+    case Call::Sync:
+        return "sync";
+    case Call::CopyPermissions:
+        return "copyPermissions";
+    case Call::Rename:
+        return "rename";
     }
     return "?";
 }
@@ -161,8 +171,8 @@ struct Step
 
 void PrintTo(const Step &step, std::ostream *out)
 {
-    *out << callName(step.call) << " #" << step.number << " in the " << (step.side == Side::Deck ? "deck" : "master")
-         << " folder";
+    *out << callName(step.call) << " #" << step.number << " in the "
+         << (step.side == Side::Deck ? "deck" : "master") << " folder";
 }
 
 // The real file system, which fails one chosen step as the real call would
@@ -187,7 +197,8 @@ public:
 
     bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
     {
-        return pass(Call::CreateTemporary, nearPath) && m_real->createTemporary(nearPath, temporaryPath);
+        return pass(Call::CreateTemporary, nearPath) &&
+               m_real->createTemporary(nearPath, temporaryPath);
     }
     bool write(const std::string &temporaryPath, const std::string &bytes) override
     {
@@ -213,7 +224,10 @@ public:
     }
     bool remove(const std::string &path) override { return m_real->remove(path); }
     bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override { return pass(Call::CanWrite, path) && m_real->canWrite(path); }
+    bool canWrite(const std::string &path) override
+    {
+        return pass(Call::CanWrite, path) && m_real->canWrite(path);
+    }
 
     // Every step since the last arm, in order.
     std::vector<Step> steps;
@@ -222,11 +236,13 @@ private:
     bool pass(Call call, const std::string &path)
     {
         const std::string folder = stdfs::path(path).parent_path().string();
-        EXPECT_TRUE(folder == m_deckFolder || folder == m_masterFolder) << callName(call) << " of " << path;
+        EXPECT_TRUE(folder == m_deckFolder || folder == m_masterFolder)
+            << callName(call) << " of " << path;
         const Side side = folder == m_masterFolder ? Side::Master : Side::Deck;
-        const int number = 1 + static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step &step) {
-                               return step.call == call && step.side == side;
-                           }));
+        const int number =
+            1 + static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step &step) {
+                return step.call == call && step.side == side;
+            }));
         const Step step{call, side, number};
         steps.push_back(step);
         if (m_fault && *m_fault == step) {
@@ -342,7 +358,9 @@ const SaveFault kSaveFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaultTest, testing::ValuesIn(kSaveFaults),
-                         [](const testing::TestParamInfo<SaveFault> &row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<SaveFault> &row) {
+                             return std::string(row.param.name);
+                         });
 
 // The reload and the close flow offer to save and go on whatever the save
 // gave: a failed save on the way leaves both files as they were.
@@ -359,7 +377,8 @@ void PrintTo(const CallerRow &row, std::ostream *out)
     *out << row.name;
 }
 
-class FailedSaveOnTheWayTest : public FaultySaveWindow, public testing::WithParamInterface<CallerRow>
+class FailedSaveOnTheWayTest : public FaultySaveWindow,
+                               public testing::WithParamInterface<CallerRow>
 {
 };
 
@@ -394,8 +413,11 @@ TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, FailedSaveOnTheWayTest,
-                         testing::Values(CallerRow{"Reload", Caller::Reload}, CallerRow{"Close", Caller::Close}),
-                         [](const testing::TestParamInfo<CallerRow> &row) { return std::string(row.param.name); });
+                         testing::Values(CallerRow{"Reload", Caller::Reload},
+                                         CallerRow{"Close", Caller::Close}),
+                         [](const testing::TestParamInfo<CallerRow> &row) {
+                             return std::string(row.param.name);
+                         });
 
 using SaveFaultCoverage = FaultySaveWindow;
 
@@ -409,7 +431,7 @@ TEST_F(SaveFaultCoverage, TheTableHasARowForEveryStepOfASave)
     }
     startOnDeck();
     click(dlg::IDC_BTN_ADD);
-    fs.arm({Call::CanWrite, Side::Deck, 0}, false);  // a step that never comes
+    fs.arm({Call::CanWrite, Side::Deck, 0}, false); // a step that never comes
     prompter.expect(kWarning, Prompter::Answer::Yes);
     triggerMenu(dlg::ID_FILE_SAVE);
     ASSERT_EQ(g_bModified, 0);
@@ -434,7 +456,7 @@ std::string fortyKilobyteDeck()
 struct FullDiskRow
 {
     const char *name;
-    bool deckFolder;  // which folder is the small disk
+    bool deckFolder; // which folder is the small disk
 };
 
 void PrintTo(const FullDiskRow &row, std::ostream *out)
@@ -451,8 +473,10 @@ protected:
     {
         WindowTest::SetUp();
         m_mountPoint = GetParam().deckFolder ? deckFolder(install) : install.lineSizeEqnDir();
-        if (::mount("tmpfs", m_mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
-            GTEST_SKIP() << "cannot mount a small file system (" << std::strerror(errno) << "); this needs root";
+        if (::mount("tmpfs", m_mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    "size=64k,mode=0755") != 0)
+            GTEST_SKIP() << "cannot mount a small file system (" << std::strerror(errno)
+                         << "); this needs root";
         m_mounted = true;
     }
 
@@ -477,7 +501,9 @@ TEST_P(FullDiskTest, SaveFailsAndLeavesBothFiles)
     startOnDeck();
     click(dlg::IDC_BTN_ADD);
     const Folders before = foldersOf(install);
-    struct statvfs disk {};
+    struct statvfs disk
+    {
+    };
     ASSERT_EQ(::statvfs(m_mountPoint.c_str(), &disk), 0);
     ASSERT_LT(disk.f_bavail * disk.f_frsize, old.size()) << "the disk has room for a second copy";
     prompter.expect(kWarning, Prompter::Answer::Yes);
@@ -492,8 +518,11 @@ TEST_P(FullDiskTest, SaveFailsAndLeavesBothFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallDisk, FullDiskTest,
-                         testing::Values(FullDiskRow{"DeckFolderFull", true}, FullDiskRow{"MasterFolderFull", false}),
-                         [](const testing::TestParamInfo<FullDiskRow> &row) { return std::string(row.param.name); });
+                         testing::Values(FullDiskRow{"DeckFolderFull", true},
+                                         FullDiskRow{"MasterFolderFull", false}),
+                         [](const testing::TestParamInfo<FullDiskRow> &row) {
+                             return std::string(row.param.name);
+                         });
 #endif
 
 // ---- a user the permission bits stop ------------------------------------------
@@ -559,7 +588,8 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
     if (code == kCannotReachTheFiles)
         GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder " << root;
     ASSERT_NE(code, -1) << "could not run the save as an unprivileged user";
-    EXPECT_EQ(code, kSaveAsExpected) << "77 unreachable, 78 other messages, 79 flag wrong, 80 failures in the child";
+    EXPECT_EQ(code, kSaveAsExpected)
+        << "77 unreachable, 78 other messages, 79 flag wrong, 80 failures in the child";
     if (row.saved) {
         EXPECT_EQ(readFile(install.deckPath()), textOf(edited));
         EXPECT_EQ(readFile(install.masterPath()), textOf(edited));
@@ -616,7 +646,8 @@ LoadCase randomBytes()
         c.bytes += static_cast<char>(byte(random));
     // A line ends at LF; a CR right before the LF belongs to the line end.
     std::size_t start = 0;
-    for (std::size_t lf = c.bytes.find('\n'); lf != std::string::npos; lf = c.bytes.find('\n', start)) {
+    for (std::size_t lf = c.bytes.find('\n'); lf != std::string::npos;
+         lf = c.bytes.find('\n', start)) {
         const std::size_t end = lf > start && c.bytes[lf - 1] == '\r' ? lf - 1 : lf;
         c.lines.push_back(c.bytes.substr(start, end - start));
         start = lf + 1;
@@ -688,8 +719,8 @@ TEST_P(LoadFaultTest, LoadsWholeAndWritesNothingUntilSaved)
     const std::string saved = readFile(install.deckPath());
     EXPECT_TRUE(saved == readFile(install.masterPath())) << "the master copy differs from the deck";
     if (c.saved) {
-        EXPECT_TRUE(saved == *c.saved) << saved.size() << " bytes saved where " << c.saved->size()
-                                       << " were expected";
+        EXPECT_TRUE(saved == *c.saved)
+            << saved.size() << " bytes saved where " << c.saved->size() << " were expected";
     }
     // What was saved loads back as the same lines.
     click(dlg::IDC_BTN_RELOAD);
@@ -697,11 +728,14 @@ TEST_P(LoadFaultTest, LoadsWholeAndWritesNothingUntilSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadFaultTest,
-                         testing::Values(LoadRow{"EveryByteValue", everyByte}, LoadRow{"RandomBytes", randomBytes},
+                         testing::Values(LoadRow{"EveryByteValue", everyByte},
+                                         LoadRow{"RandomBytes", randomBytes},
                                          LoadRow{"NulBytesInLines", nulBytes},
                                          LoadRow{"LastLineEndsInCr", lastLineEndsInCr},
                                          LoadRow{"FiftyMegabyteLine", fiftyMegabyteLine}),
-                         [](const testing::TestParamInfo<LoadRow> &row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<LoadRow> &row) {
+                             return std::string(row.param.name);
+                         });
 
 using VanishedDeckTest = WindowTest;
 

@@ -1,8 +1,8 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "DialogTemplate.h"
-#include "FieldEdit.h"
-#include "Globals.h"
+#include "ui/DialogTemplate.h"
+#include "ui/FieldEdit.h"
+#include "ui/Globals.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,8 +14,8 @@ using namespace uitest;
 
 namespace {
 
-const std::string kRegistryError =
-    "Error:  DIZaRuvi 100\nUnable to obtain required registry data.\nPlease contact your system administrator";
+const std::string kRegistryError = "Error:  DIZaRuvi 100\nUnable to obtain required registry "
+                                   "data.\nPlease contact your system administrator";
 
 struct RegistryFailure
 {
@@ -53,13 +53,12 @@ TEST_P(RegistryFailureTest, ShowsTheSevereErrorAndEndsWithCode100)
     EXPECT_TRUE(g_szInputFile.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Startup, RegistryFailureTest,
-    ::testing::Values(RegistryFailure{"ProductCannotBeOpened", 0, 1, 1},
-                      RegistryFailure{"ProductAnswersTwo", 2, 1, 1},
-                      RegistryFailure{"NoSourceDir", 1, 0, 1},
-                      RegistryFailure{"NoLineSizeEqnDir", 1, 1, 0}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(Startup, RegistryFailureTest,
+                         ::testing::Values(RegistryFailure{"ProductCannotBeOpened", 0, 1, 1},
+                                           RegistryFailure{"ProductAnswersTwo", 2, 1, 1},
+                                           RegistryFailure{"NoSourceDir", 1, 0, 1},
+                                           RegistryFailure{"NoLineSizeEqnDir", 1, 1, 0}),
+                         [](const auto &instance) { return std::string(instance.param.name); });
 
 using StartupTest = WindowTest;
 
@@ -76,9 +75,11 @@ TEST_F(StartupTest, WithoutAnInputPathShowsTheUsageAndAHalfReadyWindow)
     EXPECT_TRUE(exitCodes.empty());
     EXPECT_TRUE(windowOpen());
     EXPECT_EQ(window().lineModel().count(), 0);
-    for (int id : {dlg::IDC_CBO_CARD_TYPE, dlg::IDC_CBO_DATA_TYPE, dlg::IDC_CBO_UNITS, dlg::IDC_CBO_SYMBOLS})
+    for (int id :
+         {dlg::IDC_CBO_CARD_TYPE, dlg::IDC_CBO_DATA_TYPE, dlg::IDC_CBO_UNITS, dlg::IDC_CBO_SYMBOLS})
         EXPECT_EQ(box(id)->count(), 0) << "box " << id;
-    EXPECT_EQ(qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text(), "IDC_STATIC_INPUT_FILE");
+    EXPECT_EQ(qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text(),
+              "IDC_STATIC_INPUT_FILE");
     EXPECT_EQ(equationText(), "");
     EXPECT_TRUE(g_szInputFile.empty());
     EXPECT_EQ(g_bModified, 0);
@@ -117,7 +118,8 @@ TEST_F(StartupTest, NormalStartShowsTheDeckAndAnEmptyComment)
         EXPECT_EQ(box(id)->currentIndex(), -1) << "box " << id;
         EXPECT_FALSE(box(id)->isEnabled()) << "box " << id;
     }
-    for (int id : {dlg::IDC_EDT_REF_NO, dlg::IDC_EDT_DESCRIPTION, dlg::IDC_EDT_MIN, dlg::IDC_EDT_MAX})
+    for (int id :
+         {dlg::IDC_EDT_REF_NO, dlg::IDC_EDT_DESCRIPTION, dlg::IDC_EDT_MIN, dlg::IDC_EDT_MAX})
         EXPECT_EQ(field(id)->text(), "") << "field " << id;
     EXPECT_EQ(enabledFields(w), kCommentFields);
     // Card Type and the arrows are never switched off.
@@ -151,7 +153,8 @@ TEST_F(StartupTest, MissingDeckIsReportedAndTheListStaysEmpty)
     EXPECT_EQ(prompter.shown()[0].text, "Unable to load input file");
     EXPECT_EQ(prompter.shown()[0].owner, Prompter::Owner::None);
     EXPECT_EQ(window().lineModel().count(), 0);
-    EXPECT_EQ(qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text(), "IDC_STATIC_INPUT_FILE");
+    EXPECT_EQ(qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text(),
+              "IDC_STATIC_INPUT_FILE");
     EXPECT_EQ(equationText(), "* ");
 }
 

@@ -1,7 +1,7 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "DialogTemplate.h"
-#include "FieldEdit.h"
+#include "ui/DialogTemplate.h"
+#include "ui/FieldEdit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -58,14 +58,30 @@ std::vector<TemplateRow> expectedTemplate()
         {1052, "", {7, 196, 141, 52}},
         {1053, "Select", {151, 196, 36, 13}},
     };
-    const std::pair<int, const char *> keyRows[2][10] = {
-        {{1045, "."}, {1027, "+"}, {1028, "-"}, {1029, "*"}, {1030, "/"}, {1031, "**"}, {1032, "("}, {1033, ")"}},
-        {{1034, "1"}, {1035, "2"}, {1036, "3"}, {1037, "4"}, {1038, "5"}, {1039, "6"}, {1040, "7"}, {1041, "8"},
-         {1042, "9"}, {1043, "0"}}};
+    const std::pair<int, const char *> keyRows[2][10] = {{{1045, "."},
+                                                          {1027, "+"},
+                                                          {1028, "-"},
+                                                          {1029, "*"},
+                                                          {1030, "/"},
+                                                          {1031, "**"},
+                                                          {1032, "("},
+                                                          {1033, ")"}},
+                                                         {{1034, "1"},
+                                                          {1035, "2"},
+                                                          {1036, "3"},
+                                                          {1037, "4"},
+                                                          {1038, "5"},
+                                                          {1039, "6"},
+                                                          {1040, "7"},
+                                                          {1041, "8"},
+                                                          {1042, "9"},
+                                                          {1043, "0"}}};
     const int rowY[2] = {202, 215};
     for (int r = 0; r < 2; ++r) {
         for (int place = 0; place < 10 && keyRows[r][place].first; ++place)
-            rows.push_back({keyRows[r][place].first, keyRows[r][place].second, {208 + 12 * place, rowY[r], 11, 11}});
+            rows.push_back({keyRows[r][place].first,
+                            keyRows[r][place].second,
+                            {208 + 12 * place, rowY[r], 11, 11}});
     }
     rows.push_back({0, "Operators and Operands", {200, 188, 134, 43}});
     rows.push_back({1018, "Clear", {380, 185, 36, 14}});
@@ -185,7 +201,8 @@ TEST_F(TemplateTest, HelpIdsLabelsAndBuddies)
     for (const TemplateRow &row : expectedTemplate()) {
         if (!row.id)
             continue;
-        EXPECT_EQ(window().control(row.id)->property("helpId").toUInt(), 2154168320u + unsigned(row.id))
+        EXPECT_EQ(window().control(row.id)->property("helpId").toUInt(),
+                  2154168320u + unsigned(row.id))
             << "control " << row.id;
     }
     for (QWidget *label : window().findChildren<QLabel *>()) {
@@ -195,9 +212,9 @@ TEST_F(TemplateTest, HelpIdsLabelsAndBuddies)
     }
     EXPECT_EQ(window().property("helpId").toUInt(), 0u);
 
-    const std::pair<const char *, int> buddies[] = {{"Card Type", 1006}, {"Ref No.", 1007}, {"Data Type", 1010},
-                                                    {"Description", 1011}, {"Units", 1012}, {"Min.", 1009},
-                                                    {"Max.", 1015}, {"Symbols", 1052}};
+    const std::pair<const char *, int> buddies[] = {
+        {"Card Type", 1006}, {"Ref No.", 1007}, {"Data Type", 1010}, {"Description", 1011},
+        {"Units", 1012},     {"Min.", 1009},    {"Max.", 1015},      {"Symbols", 1052}};
     for (const auto &[text, id] : buddies) {
         auto *label = qobject_cast<QLabel *>(unnamed(text));
         ASSERT_NE(label, nullptr);
@@ -215,10 +232,19 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
     };
     const std::vector<std::pair<const char *, std::vector<Item>>> expected = {
         {"&File",
-         {{"&Open...", false}, {"&Reload", true}, {"&Print", true}, {nullptr, true}, {"&Save...", true},
-          {"Save &As...", false}, {nullptr, true}, {"E&xit", true}}},
+         {{"&Open...", false},
+          {"&Reload", true},
+          {"&Print", true},
+          {nullptr, true},
+          {"&Save...", true},
+          {"Save &As...", false},
+          {nullptr, true},
+          {"E&xit", true}}},
         {"&Edit",
-         {{"&Add Line", true}, {"&Insert Line", true}, {"&Delete Line", true}, {"&Edit Line", true},
+         {{"&Add Line", true},
+          {"&Insert Line", true},
+          {"&Delete Line", true},
+          {"&Edit Line", true},
           {"&Copy Line", true}}},
         {"&Help", {{"&Contents", true}, {"&About", true}}},
     };
@@ -252,14 +278,16 @@ TEST_F(TemplateTest, FixedSizeWindowWithCloseAsDefault)
     EXPECT_EQ(window().minimumSize(), window().maximumSize());
     EXPECT_EQ(window().size(), window().minimumSize());
     EXPECT_EQ(window().width(), units.x(423));
-    EXPECT_FALSE(window().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window().windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window().windowFlags() & Qt::WindowContextHelpButtonHint);
     // A focused push button is the default only while it has the focus.
     activate();
     field(dlg::IDC_EDT_EQUATION)->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(button(dlg::IDCANCEL)->isDefault());
     for (const TemplateRow &row : expectedTemplate()) {
-        if (auto *pushButton = qobject_cast<QPushButton *>(window().control(row.id)); pushButton && row.id != 2) {
+        if (auto *pushButton = qobject_cast<QPushButton *>(window().control(row.id));
+            pushButton && row.id != 2) {
             EXPECT_FALSE(pushButton->isDefault()) << row.id;
         }
     }

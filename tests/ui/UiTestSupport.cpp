@@ -1,9 +1,9 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
-#include "DialogTemplate.h"
-#include "FieldEdit.h"
-#include "Globals.h"
-#include "UpDownControl.h"
+#include "ui/DialogTemplate.h"
+#include "ui/FieldEdit.h"
+#include "ui/Globals.h"
+#include "ui/UpDownControl.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -206,11 +206,13 @@ std::string text()
 
 std::string enabledFields(CDIZaRuviDlg &window)
 {
-    static const std::pair<int, const char *> fields[] = {
-        {dlg::IDC_EDT_REF_NO, "RefNo"},   {dlg::IDC_CBO_DATA_TYPE, "DataType"},
-        {dlg::IDC_EDT_DESCRIPTION, "Description"}, {dlg::IDC_CBO_UNITS, "Units"},
-        {dlg::IDC_EDT_MIN, "Min"},        {dlg::IDC_EDT_MAX, "Max"},
-        {dlg::IDC_EDT_EQUATION, "Equation"}};
+    static const std::pair<int, const char *> fields[] = {{dlg::IDC_EDT_REF_NO, "RefNo"},
+                                                          {dlg::IDC_CBO_DATA_TYPE, "DataType"},
+                                                          {dlg::IDC_EDT_DESCRIPTION, "Description"},
+                                                          {dlg::IDC_CBO_UNITS, "Units"},
+                                                          {dlg::IDC_EDT_MIN, "Min"},
+                                                          {dlg::IDC_EDT_MAX, "Max"},
+                                                          {dlg::IDC_EDT_EQUATION, "Equation"}};
     std::string names;
     for (const auto &[id, name] : fields) {
         if (!window.control(id)->isEnabled())
@@ -224,8 +226,8 @@ std::string enabledFields(CDIZaRuviDlg &window)
 
 void PrintTo(const FormSnapshot &form, std::ostream *out)
 {
-    *out << "{card type \"" << form.cardType.toStdString() << "\", ref \"" << form.refNo.toStdString()
-         << "\", data type " << form.dataType << ", description \""
+    *out << "{card type \"" << form.cardType.toStdString() << "\", ref \""
+         << form.refNo.toStdString() << "\", data type " << form.dataType << ", description \""
          << form.description.toStdString() << "\", units " << form.units << ", min \""
          << form.min.toStdString() << "\", max \"" << form.max.toStdString() << "\", equation \""
          << form.equation.toStdString() << "\", enabled: " << form.enabled << "}";

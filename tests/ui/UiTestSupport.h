@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CDIZaRuviDlg.h"
-#include "LineListModel.h"
-#include "Prompter.h"
-#include "StartupCore.h"
+#include "startup/StartupCore.h"
+#include "ui/CDIZaRuviDlg.h"
+#include "ui/LineListModel.h"
+#include "ui/Prompter.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -109,7 +109,7 @@ std::string card(std::initializer_list<std::pair<int, std::string>> fields);
 // Lines of the small deck most tests start from.
 namespace deck {
 inline const std::string kComment = "* LINE SIZE EQUATIONS";
-std::string descriptor();   // L0010D, PIPE LENGTH, I-P, MIN=1, MAX=24
+std::string descriptor(); // L0010D, PIPE LENGTH, I-P, MIN=1, MAX=24
 inline const std::string kEquation = "L0010E A+B";
 inline const std::string kSecondComment = "* END";
 std::vector<std::string> lines();

@@ -1,6 +1,6 @@
-#include "DeckChecker.h"
+#include "tools/linsze/DeckChecker.h"
 
-#include "CardLine.h"
+#include "deck/CardLine.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,20 +18,21 @@ bool isItemLine(std::string_view line)
 
 bool isFourDigits(std::string_view text)
 {
-    return text.size() == card::kRefNo.width
-           && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return text.size() == card::kRefNo.width &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string trimRight(std::string_view text)
 {
     const std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+    return std::string(end == std::string_view::npos ? std::string_view()
+                                                     : text.substr(0, end + 1));
 }
 
 // An equation line and its continuations, checked and listed as one text.
 struct OpenEquation
 {
-    std::string item;  // card type and reference number
+    std::string item; // card type and reference number
     std::size_t firstIndex = 0;
     std::string text;
     int depth = 0;
@@ -50,8 +51,9 @@ public:
                 readItemLine(i);
         }
         closeEquation();
-        std::stable_sort(m_deck.errors.begin(), m_deck.errors.end(),
-                         [](const DeckError &a, const DeckError &b) { return a.lineNumber < b.lineNumber; });
+        std::stable_sort(
+            m_deck.errors.begin(), m_deck.errors.end(),
+            [](const DeckError &a, const DeckError &b) { return a.lineNumber < b.lineNumber; });
         return std::move(m_deck);
     }
 
@@ -76,7 +78,8 @@ private:
             fail(index, DeckFault::RefNoNotFourDigits);
             return;
         }
-        if (type != card::kDescriptor && type != card::kEquationLine && type != card::kContinuation) {
+        if (type != card::kDescriptor && type != card::kEquationLine &&
+            type != card::kContinuation) {
             fail(index, DeckFault::UnknownDataType);
             return;
         }
@@ -157,5 +160,6 @@ std::string deckFaultText(DeckFault fault)
 
 std::string formatDeckError(const DeckError &error)
 {
-    return "Line " + std::to_string(error.lineNumber) + ": " + deckFaultText(error.fault) + ": " + error.line;
+    return "Line " + std::to_string(error.lineNumber) + ": " + deckFaultText(error.fault) + ": " +
+           error.line;
 }

@@ -8,16 +8,16 @@
 // start with "L" or "D" are comments and are skipped.
 
 enum class DeckFault {
-    RefNoNotFourDigits,      // columns 2-5
-    UnknownDataType,         // column 6 not D, E or F
-    OrphanContinuation,      // F not after an E or F line of the same item
-    UnclosedParenthesis,     // reported at the equation's first line
-    UnopenedParenthesis,     // reported where it stands
+    RefNoNotFourDigits,  // columns 2-5
+    UnknownDataType,     // column 6 not D, E or F
+    OrphanContinuation,  // F not after an E or F line of the same item
+    UnclosedParenthesis, // reported at the equation's first line
+    UnopenedParenthesis, // reported where it stands
 };
 
 struct DeckError
 {
-    std::size_t lineNumber = 0;  // counted from 1
+    std::size_t lineNumber = 0; // counted from 1
     std::string line;
     DeckFault fault = DeckFault::RefNoNotFourDigits;
 
@@ -26,7 +26,7 @@ struct DeckError
 
 struct CompiledDeck
 {
-    std::vector<DeckError> errors;  // in deck order
+    std::vector<DeckError> errors; // in deck order
     // One line per equation: the item ("L0010") and the equation text with
     // its continuations appended.
     std::vector<std::string> equations;

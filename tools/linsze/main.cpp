@@ -5,9 +5,9 @@
 // something is wrong. Exit code 0: compiled; 1: errors in the deck; 2: the
 // command line or a file was at fault.
 
-#include "CompileCommands.h"
-#include "DeckChecker.h"
-#include "EquationFile.h"
+#include "deck/EquationFile.h"
+#include "tools/CompileCommands.h"
+#include "tools/linsze/DeckChecker.h"
 
 #include <cstdio>
 #include <fstream>
@@ -40,7 +40,8 @@ int report(const std::vector<std::string> &errorLines, int exitCode)
 int main(int argc, char **argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <equation file> <rpn file> <ctx file>\n", kCompilerProgramName);
+        std::fprintf(stderr, "usage: %s <equation file> <rpn file> <ctx file>\n",
+                     kCompilerProgramName);
         return 2;
     }
     const std::string deckPath = argv[1];

@@ -1,6 +1,6 @@
-#include "StartupCore.h"
+#include "startup/StartupCore.h"
 
-#include <EquationFile.h>
+#include "deck/EquationFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "HostRegistry.h"
+#include "startup/HostRegistry.h"
 
-#include <qzregut.h>
+#include "host/qzregut.h"
 
 #include <algorithm>
 #include <array>

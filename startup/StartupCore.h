@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EquationFile.h"
+#include "deck/EquationFile.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StartupCore.h"
+#include "startup/StartupCore.h"
 
 // Size of the host's path arrays: 259 characters and a NUL.
 inline constexpr int kHostPathSize = 260;
