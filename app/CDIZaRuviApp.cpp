@@ -1,5 +1,7 @@
 #include "app/CDIZaRuviApp.h"
 
+#include "app/PrinterChoice.h"
+
 #include "host/HTMLHelpWrapper.h"
 #include "startup/StartupCore.h"
 #include "ui/CDIZaRuviDlg.h"
@@ -10,28 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// The platform's print dialog, above every other window, without page ranges,
-// selection or printing to a file.
-bool choosePrinter(QPrinter &printer, const QString &title)
-{
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setWindowTitle(title);
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-} // namespace
 
 CDIZaRuviApp::CDIZaRuviApp(RegistryApi &registry, Prompter &prompter, std::string commandLine,
                            bool commandLineHasProgramPath)

@@ -69,14 +69,29 @@ std::string serializeDeck(const LineList &lines, LineEnd lineEnd)
     return joinLines(lines, lineEnd);
 }
 
+namespace {
+
+// Opened for updating as well as reading: a file the user may not write is
+// refused here rather than at the save.
+std::FILE *openForLoad(const std::string &path)
+{
+    return path.empty() ? nullptr : std::fopen(path.c_str(), "r+b");
+}
+
+} // namespace
+
+bool canOpenEquationFile(const std::string &path)
+{
+    std::FILE *file = openForLoad(path);
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
 ReadStatus readEquationFile(const std::string &path, std::string &bytes)
 {
-    if (path.empty())
-        return ReadStatus::CannotOpen;
-
-    // Opened for updating as well as reading: a file the user may not write
-    // is refused here rather than at the save.
-    std::FILE *file = std::fopen(path.c_str(), "r+b");
+    std::FILE *file = openForLoad(path);
     if (!file)
         return ReadStatus::CannotOpen;
 

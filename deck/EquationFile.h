@@ -35,6 +35,9 @@ enum class ReadStatus { Ok, CannotOpen };
 // so a file that exists but cannot be written counts as one that cannot be
 // opened, as does a path too long for the platform.
 ReadStatus readEquationFile(const std::string &path, std::string &bytes);
+// Whether the load can open the file as readEquationFile does, without
+// reading it.
+bool canOpenEquationFile(const std::string &path);
 
 bool pathExists(const std::string &path);
 

@@ -31,6 +31,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #ifdef Q_OS_WIN
@@ -48,6 +49,8 @@ constexpr int kLimitUpper = 9999;
 constexpr int kEquationTypingLimit = static_cast<int>(card::kEquation.width);
 constexpr int kDescriptionTypingLimit = static_cast<int>(card::kDescription.width);
 constexpr const char *kCommentPrefix = "* ";
+// How long a print job runs before it shows its progress, in milliseconds.
+constexpr int kPrintProgressDelay = 500;
 
 QString fromBytes(const std::string &bytes)
 {
@@ -75,6 +78,72 @@ void fillList(QComboBox *box, const auto &labels)
     for (const char *label : labels)
         box->addItem(QString::fromLatin1(label));
 }
+
+// While the compiler runs, and through the pause after it, the windows go on
+// repainting but take no input: the busy cursor shows, and every input event
+// that arrives meanwhile is eaten, so none is carried out afterwards.
+class BusyWithoutInput : public QObject
+{
+public:
+    BusyWithoutInput()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~BusyWithoutInput() override
+    {
+        // What the window system delivered or the thread posted up to now is
+        // taken and dropped before input is let through again.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::instance()->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
+    BusyWithoutInput(const BusyWithoutInput &) = delete;
+    BusyWithoutInput &operator=(const BusyWithoutInput &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Close:
+            // Only the window system's close: the user's close box or keys.
+            if (!event->spontaneous())
+                return QObject::eventFilter(watched, event);
+            event->ignore();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
 
 } // namespace
 
@@ -405,8 +474,10 @@ void CDIZaRuviDlg::OnCloseCommand()
                             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer == Prompter::Answer::Cancel)
             return;
-        if (answer == Prompter::Answer::Yes)
-            SaveEquationFile();
+        // A failed save keeps the window open with its edits; a save
+        // declined at the overwrite question closes it as No would.
+        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaveFailed)
+            return;
     }
     done(QDialog::Rejected);
 }
@@ -655,19 +726,30 @@ void CDIZaRuviDlg::OnCompile()
 
 void CDIZaRuviDlg::RunCompiler()
 {
-    QDir::setCurrent(QString::fromLocal8Bit(m_szLineSizeEqnDir));
     const ProgramCommand compiler = compilerCommand(m_szSourceDir, m_szLineSizeEqnDir);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RunResult run = runCommand(*m_environment.runner, compiler, true);
-    QApplication::restoreOverrideCursor();
+    if (!QDir::setCurrent(QString::fromLocal8Bit(m_szLineSizeEqnDir))) {
+        // Run elsewhere, the compiler would leave its error file where the
+        // test below does not look, and a failed compile would pass.
+        prompter().show(msg::format(msg::kCannotEnterFolderFormat, m_szLineSizeEqnDir),
+                        msg::kErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
+        return;
+    }
+    RunResult run;
+    {
+        BusyWithoutInput busy;
+        run = runCommand(*m_environment.runner, compiler, true);
+    }
 
     const std::string errorFile = compilerErrorFilePath(m_szLineSizeEqnDir);
     if (run.status == RunStatus::NotStarted) {
         // A compiler that never ran has not compiled anything.
         prompter().show(msg::format(msg::kUnableToStartFormat, compiler.program),
                         msg::kErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
-    } else if (run.status == RunStatus::WaitFailed) {
-        // A compiler that was broken off has left no result to trust.
+    } else if (run.status == RunStatus::WaitFailed || run.status == RunStatus::Crashed) {
+        // A compiler that was broken off, killed or crashed has left no
+        // result to trust. The exit code of one that ended normally is not
+        // looked at: a compiler may end with one for mere warnings.
         prompter().show(msg::format(msg::kDidNotFinishFormat, compiler.program), msg::kErrorCaption,
                         Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
     } else if (!pathExists(errorFile)) {
@@ -678,7 +760,10 @@ void CDIZaRuviDlg::RunCompiler()
                                Prompter::Icon::Question) == Prompter::Answer::Yes) {
         runCommand(*m_environment.runner, errorViewerCommand(errorFile), false);
     }
-    m_environment.pause(1000);
+    {
+        BusyWithoutInput busy;
+        m_environment.pause(1000);
+    }
     QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
 }
 
@@ -698,8 +783,35 @@ int CDIZaRuviDlg::PrintEquationFile(const std::string &folder, const std::string
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromLocal8Bit(path));
     int result = 1;
-    if (m_environment.choosePrinter(printer, title))
-        result = printDeckFile(printer, path);
+    if (m_environment.choosePrinter(printer, title)) {
+        // A long job shows its progress after a short while and can be
+        // cancelled; the window takes no other input meanwhile.
+        QProgressDialog progress(QString::fromLatin1(msg::kPrintingText),
+                                 QString::fromLatin1(msg::kCancelText), 0, 1, this);
+        progress.setWindowTitle(title);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(kPrintProgressDelay);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        progress.setValue(0);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int printed = printDeckFile(printer, path, [&progress](int done, int count) {
+            progress.setMaximum(count);
+            // A modal progress dialog takes its events here, its Cancel among them.
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+        QApplication::restoreOverrideCursor();
+        progress.close();
+        if (printed == kPrinterNotOpened) {
+            const std::string name = printer.outputFormat() == QPrinter::PdfFormat
+                                         ? printer.outputFileName().toLocal8Bit().toStdString()
+                                         : printer.printerName().toLocal8Bit().toStdString();
+            prompter().show(msg::format(msg::kPrinterNotOpenedFormat, name), msg::kErrorCaption,
+                            Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        }
+        result = printed == kPrinted ? 0 : 1;
+    }
     QDir::setCurrent(previous);
     return result;
 }

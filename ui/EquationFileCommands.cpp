@@ -12,8 +12,10 @@ void LoadEquationFile()
 {
     CDIZaRuviDlg *window = CDIZaRuviDlg::current();
     Prompter &prompter = window->prompter();
-    std::string bytes;
-    if (readEquationFile(g_szInputFile, bytes) != ReadStatus::Ok) {
+    // The file is opened before the question, so that one the load cannot
+    // open is reported first, and read after it, so that the list shows what
+    // is on disk once the question is answered.
+    if (!canOpenEquationFile(g_szInputFile)) {
         prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
                       Prompter::Icon::Exclamation, Prompter::Owner::None);
         return;
@@ -24,12 +26,20 @@ void LoadEquationFile()
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Owner::None);
         if (answer == Prompter::Answer::Cancel)
             return;
-        // What a successful save wrote is what the list shows next; when the
-        // save did not happen the file is still as it was read.
-        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaved)
-            readEquationFile(g_szInputFile, bytes);
-        g_bModified = 0;
+        // A save the user asked for that failed would lose the edits it was
+        // to keep: the list, the form and the flag stay, and the reload ends.
+        // A save declined at its overwrite question is the user's choice.
+        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaveFailed)
+            return;
     }
+    std::string bytes;
+    if (readEquationFile(g_szInputFile, bytes) != ReadStatus::Ok) {
+        // The file went away or was locked while the question was open.
+        prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
+                      Prompter::Icon::Exclamation, Prompter::Owner::None);
+        return;
+    }
+    g_bModified = 0;
     DeckText deck = parseDeck(bytes);
     bytes = std::string();
     window->setDeck(std::move(deck.lines), deck.lineEnd);

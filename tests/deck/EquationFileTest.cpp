@@ -111,7 +111,10 @@ TEST(ReadEquationFile, RefusesWhatCannotBeOpenedForUpdating)
         std::string bytes = keep;
         EXPECT_EQ(readEquationFile(path, bytes), ReadStatus::CannotOpen) << path.substr(0, 80);
         EXPECT_EQ(bytes, keep);
+        EXPECT_FALSE(canOpenEquationFile(path)) << path.substr(0, 80);
     }
+    writeBytes(folder.file("DECK.DAT"), "L0010D\n");
+    EXPECT_TRUE(canOpenEquationFile(folder.file("DECK.DAT")));
 }
 
 #ifndef _WIN32
@@ -124,7 +127,9 @@ TEST(ReadEquationFile, RefusesAFileTheUserMayOnlyRead)
 
     const auto readAsUser = [&path] {
         std::string bytes;
-        return readEquationFile(path, bytes) == ReadStatus::Ok && bytes == "L0010D\n" ? 0 : 1;
+        const bool opens = canOpenEquationFile(path);
+        const bool read = readEquationFile(path, bytes) == ReadStatus::Ok && bytes == "L0010D\n";
+        return opens && read ? 0 : opens || read ? 2 : 1;
     };
     // Writable by everyone it loads; readable only, it does not.
     std::filesystem::permissions(path, std::filesystem::perms(0666));

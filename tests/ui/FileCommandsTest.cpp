@@ -97,6 +97,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 using FileCommandsTest = WindowTest;
 
+// The file is read once the question is answered: what reached the disk while
+// the box was open is what the list shows.
+TEST_F(FileCommandsTest, ReloadReadsTheFileAfterTheQuestion)
+{
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    prompter.expect(kQuestion, Prompter::Answer::No, [this] { install.writeDeck(kDiskDeck); });
+
+    click(dlg::IDC_BTN_RELOAD);
+
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(listLines(), kDiskLines);
+    EXPECT_EQ(g_bModified, 0);
+}
+
 TEST_F(FileCommandsTest, ReloadWithoutChangesAsksNothingAndDropsTheSelection)
 {
     CDIZaRuviDlg &w = startOnDeck();

@@ -362,8 +362,9 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaultTest, testing::ValuesIn(kSaveFaults
                              return std::string(row.param.name);
                          });
 
-// The reload and the close flow offer to save and go on whatever the save
-// gave: a failed save on the way leaves both files as they were.
+// The reload and the close flow offer to save; a save that fails on the way
+// leaves both files as they were, and the command ends with the edits, the
+// form and the flag kept, the window open.
 enum class Caller { Reload, Close };
 
 struct CallerRow
@@ -382,10 +383,13 @@ class FailedSaveOnTheWayTest : public FaultySaveWindow,
 {
 };
 
-TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndGoesOn)
+TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndKeepsTheEdits)
 {
-    startOnDeck();
+    CDIZaRuviDlg &w = startOnDeck();
     click(dlg::IDC_BTN_ADD);
+    const std::vector<std::string> edited = listLines();
+    const int selected = w.selectedIndex();
+    const FormSnapshot shown = form();
     const Folders before = foldersOf(install);
     // The deepest failure: the deck already replaced when the master copy fails.
     fs.arm({Call::Rename, Side::Master, 2}, false);
@@ -402,14 +406,20 @@ TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndGoesOn)
     ASSERT_EQ(prompter.shown().size(), 3u);
     EXPECT_EQ(prompter.shown()[2].text, "Error saving " + install.deckPath() + ".");
     EXPECT_EQ(foldersOf(install), before);
-    if (GetParam().caller == Caller::Reload) {
-        // The reload goes on with the file as it is on disk; the changes are gone.
-        EXPECT_EQ(listLines(), deck::lines());
-        EXPECT_EQ(g_bModified, 0);
-    } else {
-        EXPECT_FALSE(windowOpen());
-        EXPECT_EQ(g_bModified, 1);
-    }
+    EXPECT_TRUE(windowOpen());
+    EXPECT_EQ(listLines(), edited);
+    EXPECT_EQ(w.selectedIndex(), selected);
+    EXPECT_EQ(form(), shown);
+    EXPECT_EQ(g_bModified, 1);
+
+    // The edits are still there to be saved once the fault is gone.
+    fs.disarm();
+    prompter.forget();
+    prompter.expect(kWarning, Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    EXPECT_EQ(readFile(install.deckPath()), textOf(edited));
+    EXPECT_EQ(readFile(install.masterPath()), textOf(edited));
+    EXPECT_EQ(g_bModified, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, FailedSaveOnTheWayTest,

@@ -25,9 +25,9 @@ namespace uitest {
 
 // ---- prompter --------------------------------------------------------------
 
-void ScriptedPrompter::expect(std::string caption, Answer answer)
+void ScriptedPrompter::expect(std::string caption, Answer answer, std::function<void()> whileShown)
 {
-    m_script.emplace_back(std::move(caption), answer);
+    m_script.push_back({std::move(caption), answer, std::move(whileShown)});
 }
 
 Prompter::Answer ScriptedPrompter::show(const std::string &text, const std::string &caption,
@@ -38,16 +38,19 @@ Prompter::Answer ScriptedPrompter::show(const std::string &text, const std::stri
         ADD_FAILURE() << "Unexpected message box \"" << caption << "\": " << text;
         return leastChangingAnswer(buttons);
     }
-    const auto [expectedCaption, answer] = m_script.front();
+    const Expected expected = m_script.front();
     m_script.pop_front();
-    EXPECT_EQ(caption, expectedCaption) << "message box text: " << text;
-    return answer;
+    EXPECT_EQ(caption, expected.caption) << "message box text: " << text;
+    if (expected.whileShown)
+        expected.whileShown();
+    return expected.answer;
 }
 
 void ScriptedPrompter::verifyDone()
 {
-    for (const auto &[caption, answer] : m_script)
-        ADD_FAILURE() << "A message box \"" << caption << "\" was expected but never shown";
+    for (const Expected &expected : m_script)
+        ADD_FAILURE() << "A message box \"" << expected.caption
+                      << "\" was expected but never shown";
     m_script.clear();
 }
 

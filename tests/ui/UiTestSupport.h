@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -43,8 +44,9 @@ public:
         Owner owner;
     };
 
-    // The next box must carry `caption`; it is answered with `answer`.
-    void expect(std::string caption, Answer answer);
+    // The next box must carry `caption`; it is answered with `answer`, after
+    // `whileShown` has run, as the user's doings while the box is open.
+    void expect(std::string caption, Answer answer, std::function<void()> whileShown = {});
     Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
                 Owner owner) override;
 
@@ -54,7 +56,13 @@ public:
     void verifyDone();
 
 private:
-    std::deque<std::pair<std::string, Answer>> m_script;
+    struct Expected
+    {
+        std::string caption;
+        Answer answer;
+        std::function<void()> whileShown;
+    };
+    std::deque<Expected> m_script;
     std::vector<Shown> m_shown;
 };
 
