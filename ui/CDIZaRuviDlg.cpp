@@ -8,7 +8,10 @@
 #include "tools/DeckPrinter.h"
 #include "tools/ProgramRunner.h"
 #include "ui/CAboutDlg.h"
+#include "ui/CompareWindow.h"
+#include "ui/DeckHistory.h"
 #include "ui/DialogTemplate.h"
+#include "ui/DiskGuard.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/FieldEdit.h"
 #include "ui/Globals.h"
@@ -148,7 +151,8 @@ protected:
 } // namespace
 
 CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
-    : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this))
+    : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this)),
+      m_diskGuard(std::make_unique<DiskGuard>())
 {
     g_currentDialog = this;
     m_nDataType = kMirrorNoDataType;
@@ -157,6 +161,14 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
                    Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
+    // Undo and redo show the line they touched as Edit Line does.
+    m_history = new DeckHistory(
+        *m_lineModel,
+        [this](int row) {
+            selectIndex(row);
+            OnEditLine();
+        },
+        this);
     buildMenu();
     buildControls();
     connectCommands();
@@ -193,6 +205,17 @@ void CDIZaRuviDlg::buildMenu()
         action->setData(item.command);
         m_menuActions.insert(item.command, action);
     }
+    // The items this editor adds after the template's own.
+    m_history->addMenuItems(menus.value(QStringLiteral("&Edit")));
+    QMenu *file = menus.value(QStringLiteral("&File"));
+    file->addSeparator();
+    QAction *compare = file->addAction(QString::fromLatin1(CompareWindow::kMenuText));
+    m_menuActions.insert(CompareWindow::kCommand, compare);
+    connect(compare, &QAction::triggered, this, [this] {
+        auto *window = new CompareWindow(g_szInputFile, m_lineModel->lines(), m_lineEnd, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->open();
+    });
 }
 
 void CDIZaRuviDlg::buildControls()
@@ -430,6 +453,7 @@ void CDIZaRuviDlg::setControlSettings()
 void CDIZaRuviDlg::setDeck(std::vector<std::string> lines, LineEnd lineEnd)
 {
     m_lineEnd = lineEnd;
+    m_history->clear();
     m_lineModel->setLines(std::move(lines));
     m_lstLines->scrollToTop();
 }
@@ -498,6 +522,7 @@ void CDIZaRuviDlg::OnFileSave()
 
 void CDIZaRuviDlg::OnAddLine()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kAddLine);
     AppendLine(false);
 }
 
@@ -517,6 +542,7 @@ void CDIZaRuviDlg::AppendLine(bool forCopy)
 
 void CDIZaRuviDlg::OnInsertLine()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kInsertLine);
     const int selected = selectedIndex();
     m_lineModel->insertLine(selected, std::string(1, card::kComment));
     selectIndex(selected);
@@ -525,6 +551,7 @@ void CDIZaRuviDlg::OnInsertLine()
 
 void CDIZaRuviDlg::OnDeleteLine()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kDeleteLine);
     const int selected = selectedIndex();
     m_lineModel->removeLine(selected);
     // The view moves the selection to a neighbour of a removed selected row;
@@ -545,6 +572,7 @@ void CDIZaRuviDlg::OnEditLine()
 
 void CDIZaRuviDlg::OnCopyLine()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kCopyLine);
     OnEditLine();
     AppendLine(true);
     g_bModified = 1;
@@ -607,6 +635,7 @@ LineFields CDIZaRuviDlg::readForm() const
 
 void CDIZaRuviDlg::OnApply()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kApply);
     const int selected = selectedIndex();
     if (selected < 0)
         return;
@@ -641,6 +670,7 @@ void CDIZaRuviDlg::OnClear()
 
 void CDIZaRuviDlg::OnSelChangeCardType(int index)
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kCardType);
     m_nCardType = index;
     if (index == LineFields::Comment) {
         EnableFields(false);
@@ -652,6 +682,7 @@ void CDIZaRuviDlg::OnSelChangeCardType(int index)
 
 void CDIZaRuviDlg::OnSelChangeDataType(int index)
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kDataType);
     if (index != LineFields::Equation && index != LineFields::Continuation)
         return;
     OnApply();

@@ -6,8 +6,11 @@
 #include <QHash>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+class DeckHistory;
+class DiskGuard;
 class FieldEdit;
 class LineListModel;
 class Prompter;
@@ -72,6 +75,8 @@ public:
     QAction *menuAction(int command) const { return m_menuActions.value(command); }
 
     LineListModel &lineModel() { return *m_lineModel; }
+    DeckHistory &history() { return *m_history; }
+    DiskGuard &diskGuard() { return *m_diskGuard; }
     Prompter &prompter() { return *m_environment.prompter; }
     SaveFileSystem *saveFileSystem() const { return m_environment.saveFileSystem; }
     LineEnd lineEnd() const { return m_lineEnd; }
@@ -143,6 +148,8 @@ private:
     QHash<int, QAction *> m_menuActions;
     QMenuBar *m_menuBar = nullptr;
     LineListModel *m_lineModel = nullptr;
+    DeckHistory *m_history = nullptr;
+    std::unique_ptr<DiskGuard> m_diskGuard;
 
     std::string m_szSymbolsFile;
     std::string m_szLine;

@@ -3,6 +3,7 @@
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
 #include "ui/CDIZaRuviDlg.h"
+#include "ui/DiskGuard.h"
 #include "ui/Globals.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
@@ -40,6 +41,8 @@ void LoadEquationFile()
         return;
     }
     g_bModified = 0;
+    window->diskGuard().rememberLoaded(g_szInputFile, bytes,
+                                       joinPath(g_szLineSizeEqnDir, kMasterFileName));
     DeckText deck = parseDeck(bytes);
     bytes = std::string();
     window->setDeck(std::move(deck.lines), deck.lineEnd);
@@ -61,12 +64,17 @@ int SaveEquationFile()
     // Without an input file there is nothing to save to, the master copy
     // included.
     if (!g_szInputFile.empty()) {
+        const std::string masterPath = joinPath(g_szLineSizeEqnDir, kMasterFileName);
+        // Another program's change to either file is not overwritten unasked.
+        if (!window->diskGuard().confirmOverwrite(prompter, g_szInputFile, masterPath))
+            return kOverwriteDeclined;
         // The deck's bytes are built once, straight from its blocks, and
         // serve both files.
         const std::string bytes = serializeDeck(window->lineModel().lines(), window->lineEnd());
         saved =
-            saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)},
-                                    bytes, window->saveFileSystem());
+            saveSameBytesAtomically({g_szInputFile, masterPath}, bytes, window->saveFileSystem());
+        if (saved)
+            window->diskGuard().rememberSaved(g_szInputFile, masterPath, bytes);
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

@@ -30,6 +30,13 @@ inline constexpr const char *kQuestionCaption = "DIZaRuvi Question";
 inline constexpr const char *kOverwriteFormat = "%s already exists. Overwrite?";
 inline constexpr const char *kWarningCaption = "DIZaRuvi Warning";
 inline constexpr const char *kErrorSavingFormat = "Error saving %s.";
+inline constexpr const char *kChangedOnDiskFormat =
+    "%s has been changed by another program since it was loaded.\n\nOverwrite it anyway?";
+
+// Compare with Saved
+inline constexpr const char *kCompareCaption = "Compare with Saved";
+inline constexpr const char *kNoDifferences = "No differences.";
+inline constexpr const char *kMoreDifferencesFormat = "%s more differences are not shown.";
 
 // Symbols
 inline constexpr const char *kUnableToLoadSymbols = "Unable to load symbols file";

@@ -239,13 +239,19 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
           {"&Save...", true},
           {"Save &As...", false},
           {nullptr, true},
-          {"E&xit", true}}},
+          {"E&xit", true},
+          // The editor's own items, after the template's.
+          {nullptr, true},
+          {"&Compare with Saved...", true}}},
         {"&Edit",
          {{"&Add Line", true},
           {"&Insert Line", true},
           {"&Delete Line", true},
           {"&Edit Line", true},
-          {"&Copy Line", true}}},
+          {"&Copy Line", true},
+          {nullptr, true},
+          {"&Undo", false},
+          {"&Redo", false}}},
         {"&Help", {{"&Contents", true}, {"&About", true}}},
     };
     auto *menuBar = window().findChild<QMenuBar *>();
@@ -264,7 +270,11 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
                 EXPECT_EQ(action->text(), QLatin1String(item.text));
             }
             EXPECT_EQ(action->isEnabled(), item.enabled) << (item.text ? item.text : "separator");
-            EXPECT_TRUE(action->shortcut().isEmpty()) << "no accelerators";
+            // The template's items have no accelerators; Undo and Redo
+            // have the usual keys.
+            const bool undoOrRedo = item.text && (std::string(item.text) == "&Undo" ||
+                                                  std::string(item.text) == "&Redo");
+            EXPECT_EQ(action->shortcut().isEmpty(), !undoOrRedo) << "accelerators";
         }
     }
     EXPECT_EQ(window().menuAction(dlg::ID_FILE_OPEN)->text(), "&Open...");
