@@ -66,19 +66,20 @@ FileFingerprint fingerprintWithContent(const std::string &path, std::string_view
         return result;
     result.size = now.size;
     result.modified = now.modified;
+    result.hashed = true;
     result.hash = contentHash(bytes);
     return result;
 }
 
 FileFingerprint fingerprintOf(const std::string &path)
 {
-    std::string bytes;
-    if (!statOf(path).exists || !readWhole(path, bytes)) {
-        FileFingerprint missing;
-        missing.known = true;
-        return missing;
-    }
-    return fingerprintWithContent(path, bytes);
+    const Stat now = statOf(path);
+    FileFingerprint result;
+    result.known = true;
+    result.exists = now.exists;
+    result.size = now.size;
+    result.modified = now.modified;
+    return result;
 }
 
 bool changedSince(const std::string &path, const FileFingerprint &remembered)
@@ -95,6 +96,8 @@ bool changedSince(const std::string &path, const FileFingerprint &remembered)
     if (now.modified == remembered.modified)
         return false;
     // Same size, another time: only the content can tell.
+    if (!remembered.hashed)
+        return true;
     std::string bytes;
     if (!readWhole(path, bytes))
         return true;

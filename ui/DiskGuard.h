@@ -13,7 +13,8 @@ class Prompter;
 class DiskGuard
 {
 public:
-    // After a load: the deck's bytes are in hand; the master copy is read.
+    // After a load: the deck's bytes are in hand; the master copy is only
+    // looked at, not read, so the load reads nothing more than the deck.
     void rememberLoaded(const std::string &deckPath, std::string_view deckBytes,
                         const std::string &masterPath);
     // After a save: both files hold `bytes`.

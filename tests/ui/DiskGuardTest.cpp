@@ -1,14 +1,15 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "deck/FileFingerprint.h"
 #include "tools/ProgramRunner.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 
+#include <chrono>
 #include <filesystem>
 
 using namespace uitest;
+namespace stdfs = std::filesystem;
 
 namespace {
 
@@ -143,16 +144,20 @@ TEST_F(DiskGuardTest, NoQuestionWithoutAnOutsideChange)
     startOnDeck();
     clickRow(1);
     click(dlg::IDC_BTN_DELETE);
-    // Touched, and rewritten with the same bytes: not a change.
-    std::filesystem::last_write_time(
-        install.deckPath(), std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
-    install.writeMaster("OLD MASTER\n");
+    // Touched, its content as loaded: not a change.
+    stdfs::last_write_time(install.deckPath(),
+                           stdfs::file_time_type::clock::now() + std::chrono::hours(1));
     prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
     triggerMenu(dlg::ID_FILE_SAVE);
     prompter.verifyDone();
     EXPECT_EQ(prompter.shown().size(), 1u);
 
-    // The save is what is remembered now: a second save asks nothing more.
+    // The save is what is remembered now, for both files: rewritten with the
+    // same bytes, neither is asked about.
+    for (const std::string &path : {install.deckPath(), install.masterPath()}) {
+        writeFile(path, readFile(path));
+        stdfs::last_write_time(path, stdfs::file_time_type::clock::now() + std::chrono::hours(2));
+    }
     clickRow(0);
     click(dlg::IDC_BTN_DELETE);
     prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
@@ -162,9 +167,31 @@ TEST_F(DiskGuardTest, NoQuestionWithoutAnOutsideChange)
     EXPECT_EQ(readFile(install.masterPath()), lfText({deck::kEquation, deck::kSecondComment}));
 }
 
+TEST_F(DiskGuardTest, AMasterCopyTouchedSinceTheLoadIsAskedAbout)
+{
+    // The load reads only the deck, so the master copy's content is not known
+    // until a save has written it: a new time is all there is to go by.
+    install.writeMaster("OLD MASTER\n");
+    startOnDeck();
+    clickRow(1);
+    click(dlg::IDC_BTN_DELETE);
+    stdfs::last_write_time(install.masterPath(),
+                           stdfs::file_time_type::clock::now() + std::chrono::hours(1));
+    prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
+    prompter.expect(msg::kWarningCaption, Prompter::Answer::No);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    prompter.verifyDone();
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].text, install.masterPath() + " has been changed by another "
+                                                               "program since it was "
+                                                               "loaded.\n\nOverwrite it anyway?");
+    EXPECT_EQ(readFile(install.masterPath()), "OLD MASTER\n");
+    EXPECT_EQ(g_bModified, 1);
+}
+
 TEST_F(DiskGuardTest, AMasterCopyMissingAtLoadAndNowIsNoChangeButOneMadeMeanwhileIs)
 {
-    std::filesystem::remove(install.masterPath());
+    stdfs::remove(install.masterPath());
     startOnDeck();
     ASSERT_FALSE(fileExists(install.masterPath()));
     clickRow(1);
@@ -176,34 +203,11 @@ TEST_F(DiskGuardTest, AMasterCopyMissingAtLoadAndNowIsNoChangeButOneMadeMeanwhil
     prompter.verifyDone();
     EXPECT_EQ(readFile(install.masterPath()), "NEW\n");
 
-    std::filesystem::remove(install.masterPath());
+    stdfs::remove(install.masterPath());
     prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
     triggerMenu(dlg::ID_FILE_SAVE);
     prompter.verifyDone();
     EXPECT_EQ(readFile(install.masterPath()), readFile(install.deckPath()));
-}
-
-// ---- the fingerprint itself ----------------------------------------------------
-
-TEST(FileFingerprintTest, SameSizeSameTimeDifferentContentNeedsTheHash)
-{
-    TestInstall scratch;
-    const std::string path = scratch.deckPath();
-    writeFile(path, "ABCD\n");
-    const FileFingerprint remembered = fingerprintOf(path);
-    EXPECT_FALSE(changedSince(path, remembered));
-    const auto time = std::filesystem::last_write_time(path);
-    writeFile(path, "ABCE\n");
-    // Within one tick of a coarse clock the time would not have moved.
-    std::filesystem::last_write_time(path, time);
-    EXPECT_FALSE(changedSince(path, remembered)) << "size and time alone cannot tell";
-    std::filesystem::last_write_time(path, time + std::chrono::seconds(1));
-    EXPECT_TRUE(changedSince(path, remembered));
-    writeFile(path, "ABCD\n");
-    EXPECT_FALSE(changedSince(path, remembered));
-    std::filesystem::remove(path);
-    EXPECT_TRUE(changedSince(path, remembered));
-    EXPECT_FALSE(changedSince(path, FileFingerprint{}));
 }
 
 } // namespace

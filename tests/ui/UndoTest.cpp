@@ -216,15 +216,22 @@ TEST_F(UndoTest, UndoAndRedoComeAfterTheTemplateItemsOfTheEditMenu)
 
 // ---- the keys: the field's own undo inside a field, the deck's elsewhere ------
 
-TEST_F(UndoTest, CtrlZInATextFieldUndoesTypingAndFromTheListUndoesTheDeck)
+TEST_F(UndoTest, InATextFieldTheKeysUndoTypingAndFromTheListTheDeck)
 {
     CDIZaRuviDlg &w = startOnDeck();
     activate();
     clickRow(3);
     click(dlg::IDC_BTN_DELETE);
-    const std::vector<std::string> afterDelete = listLines();
+    const std::vector<std::string> afterFirst = listLines();
+    clickRow(0);
+    click(dlg::IDC_BTN_DELETE);
+    const std::vector<std::string> afterSecond = listLines();
+    w.history().undoAction()->trigger();
+    ASSERT_EQ(listLines(), afterFirst);
+    // Both a deck undo and a deck redo are there to be stolen.
+    ASSERT_TRUE(w.history().undoAction()->isEnabled());
+    ASSERT_TRUE(w.history().redoAction()->isEnabled());
 
-    doubleClickRow(0);
     FieldEdit *equation = field(dlg::IDC_EDT_EQUATION);
     equation->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(equation->hasFocus());
@@ -234,20 +241,22 @@ TEST_F(UndoTest, CtrlZInATextFieldUndoesTypingAndFromTheListUndoesTheDeck)
     ASSERT_EQ(equation->text(), before + QStringLiteral("XY"));
     QTest::keyClick(equation, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(equation->text(), before);
-    EXPECT_EQ(listLines(), afterDelete);
+    EXPECT_EQ(listLines(), afterFirst);
+    QTest::keyClick(equation, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(equation->text(), before + QStringLiteral("XY"));
+    EXPECT_EQ(listLines(), afterFirst);
+    QTest::keyClick(equation, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(listLines(), afterFirst);
 
     clickRow(0);
     ASSERT_TRUE(list()->hasFocus());
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(listLines(), deck::lines());
     EXPECT_EQ(w.selectedIndex(), 3);
-
     QTest::keyClick(list(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(listLines(), afterDelete);
-    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(listLines(), deck::lines());
+    EXPECT_EQ(listLines(), afterFirst);
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(listLines(), afterDelete);
+    EXPECT_EQ(listLines(), afterSecond);
 }
 
 } // namespace

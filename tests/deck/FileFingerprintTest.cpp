@@ -1,0 +1,61 @@
+#include "deck/FileFingerprint.h"
+
+#include "tests/deck/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+TEST(FileFingerprintTest, AHashedFileIsChangedOnlyWhenItsContentIs)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("DECK.DAT");
+    writeBytes(path, "ABCD\n");
+    const FileFingerprint remembered = fingerprintWithContent(path, "ABCD\n");
+    EXPECT_FALSE(changedSince(path, remembered));
+
+    const auto time = stdfs::last_write_time(path);
+    stdfs::last_write_time(path, time + std::chrono::hours(1));
+    EXPECT_FALSE(changedSince(path, remembered)) << "touched";
+    writeBytes(path, "ABCE\n");
+    stdfs::last_write_time(path, time + std::chrono::hours(2));
+    EXPECT_TRUE(changedSince(path, remembered)) << "same size, new content";
+    writeBytes(path, "ABCD\nE\n");
+    EXPECT_TRUE(changedSince(path, remembered)) << "grown";
+    writeBytes(path, "ABCD\n");
+    EXPECT_FALSE(changedSince(path, remembered)) << "written back as it was";
+    stdfs::remove(path);
+    EXPECT_TRUE(changedSince(path, remembered)) << "gone";
+}
+
+TEST(FileFingerprintTest, AFileOnlyLookedAtIsChangedWhenItsTimeMoves)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("MASTER.DAT");
+    writeBytes(path, "ABCD\n");
+    const FileFingerprint remembered = fingerprintOf(path);
+    EXPECT_FALSE(remembered.hashed);
+    EXPECT_FALSE(changedSince(path, remembered));
+    stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::hours(1));
+    EXPECT_TRUE(changedSince(path, remembered));
+}
+
+TEST(FileFingerprintTest, MissingThenAndNowIsNoChangeAndNothingRememberedIsNone)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("NONE.DAT");
+    const FileFingerprint missing = fingerprintOf(path);
+    EXPECT_TRUE(missing.known);
+    EXPECT_FALSE(missing.exists);
+    EXPECT_FALSE(changedSince(path, missing));
+    writeBytes(path, "");
+    EXPECT_TRUE(changedSince(path, missing)) << "made since";
+    EXPECT_FALSE(changedSince(path, FileFingerprint{}));
+}
+
+} // namespace
