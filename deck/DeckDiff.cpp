@@ -100,7 +100,7 @@ std::string shortestEdits(Index n, Index m, Equal equal, Index maxEdits, bool &o
 } // namespace
 
 DeckComparison compareWithSaved(std::string_view savedBytes, const LineList &lines, LineEnd lineEnd,
-                                std::size_t maxEdits)
+                                std::size_t maxListed, std::size_t maxEdits)
 {
     const std::vector<std::string_view> saved = savedRecords(savedBytes);
     // The list's lines by index without a copy; a deck of a million lines is
@@ -132,7 +132,10 @@ DeckComparison compareWithSaved(std::string_view savedBytes, const LineList &lin
     const std::size_t listCount = m - prefix - suffix;
 
     DeckComparison result;
-    auto emit = [&](LineDifference::Kind kind, std::size_t s, std::size_t l) {
+    auto addDifference = [&](LineDifference::Kind kind, std::size_t s, std::size_t l) {
+        ++result.total;
+        if (result.differences.size() >= maxListed)
+            return;
         LineDifference difference{kind, 0, 0, {}, {}};
         if (kind != LineDifference::Kind::Added) {
             difference.savedLine = s + 1;
@@ -145,18 +148,18 @@ DeckComparison compareWithSaved(std::string_view savedBytes, const LineList &lin
         result.differences.push_back(std::move(difference));
     };
     // A run of removed and added lines: the first of each paired as changed.
-    auto emitHunk = [&](std::size_t s, std::size_t removed, std::size_t l, std::size_t added) {
+    auto addHunk = [&](std::size_t s, std::size_t removed, std::size_t l, std::size_t added) {
         const std::size_t paired = std::min(removed, added);
         for (std::size_t i = 0; i < paired; ++i)
-            emit(LineDifference::Kind::Changed, s + i, l + i);
+            addDifference(LineDifference::Kind::Changed, s + i, l + i);
         for (std::size_t i = paired; i < removed; ++i)
-            emit(LineDifference::Kind::Removed, s + i, 0);
+            addDifference(LineDifference::Kind::Removed, s + i, 0);
         for (std::size_t i = paired; i < added; ++i)
-            emit(LineDifference::Kind::Added, 0, l + i);
+            addDifference(LineDifference::Kind::Added, 0, l + i);
     };
 
     if (savedCount == 0 || listCount == 0) {
-        emitHunk(prefix, savedCount, prefix, listCount);
+        addHunk(prefix, savedCount, prefix, listCount);
         return result;
     }
     bool ok = false;
@@ -169,7 +172,7 @@ DeckComparison compareWithSaved(std::string_view savedBytes, const LineList &lin
         static_cast<Index>(maxEdits), ok);
     if (!ok) {
         result.approximate = true;
-        emitHunk(prefix, savedCount, prefix, listCount);
+        addHunk(prefix, savedCount, prefix, listCount);
         return result;
     }
     std::reverse(steps.begin(), steps.end());
@@ -187,7 +190,7 @@ DeckComparison compareWithSaved(std::string_view savedBytes, const LineList &lin
         std::size_t added = 0;
         for (; i < steps.size() && steps[i] != 'e'; ++i)
             ++(steps[i] == 'd' ? removed : added);
-        emitHunk(s, removed, l, added);
+        addHunk(s, removed, l, added);
         s += removed;
         l += added;
     }

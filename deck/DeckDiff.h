@@ -3,6 +3,7 @@
 #include "deck/EquationFile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,10 @@ struct LineDifference
 
 struct DeckComparison
 {
+    // The first differences, up to the number asked for.
     std::vector<LineDifference> differences;
+    // All the differences, listed or not.
+    std::size_t total = 0;
     // True when the edits were too many to match line for line, and the
     // lines between the first and the last difference were paired in order.
     bool approximate = false;
@@ -32,9 +36,10 @@ struct DeckComparison
 
 // The deck is large and the edits usually few: the equal lines at the start
 // and at the end are passed over first, and the rest is matched by a shortest
-// edit script of at most `maxEdits` lines added and removed.
+// edit script of at most `maxEdits` lines added and removed. Only the first
+// `maxListed` differences are kept with their texts; the rest are counted.
 DeckComparison compareWithSaved(std::string_view savedBytes, const LineList &lines, LineEnd lineEnd,
-                                std::size_t maxEdits = 1000);
+                                std::size_t maxListed = SIZE_MAX, std::size_t maxEdits = 1000);
 
 // The text of a line with its line end made visible: a CR as "<CR>", and a
 // last line with no line end marked "<no line end>".

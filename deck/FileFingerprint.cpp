@@ -1,9 +1,11 @@
 #include "deck/FileFingerprint.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -35,17 +37,69 @@ Stat statOf(const std::string &path)
     return result;
 }
 
-bool readWhole(const std::string &path, std::string &bytes)
+// A 64-bit hash taken word by word, so that a file can be hashed as it is
+// read, in pieces of any size, without holding it whole.
+class ContentHasher
+{
+public:
+    void update(std::string_view bytes)
+    {
+        m_length += bytes.size();
+        while (!bytes.empty()) {
+            const std::size_t take = std::min(bytes.size(), sizeof m_word - m_filled);
+            std::memcpy(m_word + m_filled, bytes.data(), take);
+            m_filled += take;
+            bytes.remove_prefix(take);
+            if (m_filled == sizeof m_word)
+                mixWord();
+        }
+    }
+
+    std::uint64_t value()
+    {
+        if (m_filled > 0) {
+            std::memset(m_word + m_filled, 0, sizeof m_word - m_filled);
+            mixWord();
+        }
+        std::uint64_t h = m_state ^ m_length;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ULL;
+        h ^= h >> 33;
+        return h;
+    }
+
+private:
+    void mixWord()
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, m_word, sizeof word);
+        m_state = (m_state ^ word) * 0x9e3779b97f4a7c15ULL;
+        m_state ^= m_state >> 29;
+        m_filled = 0;
+    }
+
+    std::uint64_t m_state = 0x6a09e667f3bcc909ULL;
+    std::uint64_t m_length = 0;
+    unsigned char m_word[8] = {};
+    std::size_t m_filled = 0;
+};
+
+// The hash of the file's content as it is read; false when it cannot be.
+bool hashFile(const std::string &path, std::uint64_t &hash)
 {
     std::FILE *file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    char buffer[65536];
+    ContentHasher hasher;
+    std::vector<char> buffer(1 << 20);
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        hasher.update(std::string_view(buffer.data(), got));
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    hash = hasher.value();
     return !failed;
 }
 
@@ -53,7 +107,9 @@ bool readWhole(const std::string &path, std::string &bytes)
 
 std::uint64_t contentHash(std::string_view bytes)
 {
-    return static_cast<std::uint64_t>(std::hash<std::string_view>{}(bytes));
+    ContentHasher hasher;
+    hasher.update(bytes);
+    return hasher.value();
 }
 
 FileFingerprint fingerprintWithContent(const std::string &path, std::string_view bytes)
@@ -98,8 +154,8 @@ bool changedSince(const std::string &path, const FileFingerprint &remembered)
     // Same size, another time: only the content can tell.
     if (!remembered.hashed)
         return true;
-    std::string bytes;
-    if (!readWhole(path, bytes))
+    std::uint64_t hash = 0;
+    if (!hashFile(path, hash))
         return true;
-    return contentHash(bytes) != remembered.hash;
+    return hash != remembered.hash;
 }

@@ -16,7 +16,7 @@ struct FileFingerprint
     std::uint64_t hash = 0;    // of the whole content
 };
 
-// A hash of `bytes`, only ever compared within one run of the program.
+// A hash of `bytes`, the same whether taken at once or as a file is read.
 std::uint64_t contentHash(std::string_view bytes);
 
 // The file at `path` with the content the caller already has in hand (just

@@ -30,7 +30,7 @@ CompareWindow::CompareWindow(const std::string &deckPath, const LineList &lines,
     QFile file(QString::fromLocal8Bit(deckPath));
     if (file.open(QIODevice::ReadOnly))
         saved = file.readAll().toStdString();
-    const DeckComparison comparison = compareWithSaved(saved, lines, lineEnd);
+    const DeckComparison comparison = compareWithSaved(saved, lines, lineEnd, kShownDifferences);
     saved = std::string();
 
     m_text = new QPlainTextEdit(this);
@@ -57,6 +57,7 @@ QString CompareWindow::report(const DeckComparison &comparison)
     if (differences.empty())
         return QString::fromLatin1(msg::kNoDifferences);
     const std::size_t shown = std::min(differences.size(), kShownDifferences);
+    const std::size_t total = std::max(comparison.total, differences.size());
     std::size_t widest = 1;
     for (std::size_t i = 0; i < shown; ++i)
         widest = std::max({widest, differences[i].savedLine, differences[i].listLine});
@@ -91,9 +92,8 @@ QString CompareWindow::report(const DeckComparison &comparison)
             break;
         }
     }
-    if (shown < differences.size())
-        out += latin1(
-            msg::format(msg::kMoreDifferencesFormat, std::to_string(differences.size() - shown)));
+    if (shown < total)
+        out += latin1(msg::format(msg::kMoreDifferencesFormat, std::to_string(total - shown)));
     if (out.endsWith(QLatin1Char('\n')))
         out.chop(1);
     return out;

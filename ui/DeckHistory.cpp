@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <new>
 
 const char *const DeckHistory::kAddLine = "Add Line";
 const char *const DeckHistory::kInsertLine = "Insert Line";
@@ -69,7 +70,13 @@ DeckHistory::Step::~Step()
         return;
     std::vector<LineChange> changes;
     changes.swap(m_history.m_pending);
-    m_history.m_stack->push(new Command(m_history, m_history.m_stepName, std::move(changes)));
+    try {
+        m_history.m_stack->push(new Command(m_history, m_history.m_stepName, std::move(changes)));
+    } catch (const std::bad_alloc &) {
+        // A step that could not be kept would leave the steps before it
+        // undoing a list they no longer match: the history is let go.
+        m_history.m_stack->clear();
+    }
 }
 
 void DeckHistory::clear()

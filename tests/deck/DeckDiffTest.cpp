@@ -41,6 +41,7 @@ TEST_P(CompareWithSavedTest, ListsTheLinesThatDiffer)
     list.assign(c.list);
     const DeckComparison result = compareWithSaved(c.saved, list, c.lineEnd);
     EXPECT_FALSE(result.approximate);
+    EXPECT_EQ(result.total, c.expected.size());
     ASSERT_EQ(result.differences.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
         const LineDifference &got = result.differences[i];
@@ -130,12 +131,23 @@ TEST(CompareWithSavedLargeTest, TooManyEditsArePairedInOrder)
 {
     LineList list;
     list.assign({"1", "2", "3", "4"});
-    const DeckComparison result = compareWithSaved("A\nB\nC\n", list, LineEnd::Lf, 2);
+    const DeckComparison result = compareWithSaved("A\nB\nC\n", list, LineEnd::Lf, SIZE_MAX, 2);
     EXPECT_TRUE(result.approximate);
     ASSERT_EQ(result.differences.size(), 4u);
     EXPECT_EQ(result.differences[2].kind, Kind::Changed);
     EXPECT_EQ(result.differences[3].kind, Kind::Added);
     EXPECT_EQ(result.differences[3].listLine, 4u);
+}
+
+TEST(CompareWithSavedLargeTest, OnlyTheFirstDifferencesAreListedAndAllAreCounted)
+{
+    LineList list;
+    list.assign({"1", "2", "3", "4", "5"});
+    const DeckComparison result = compareWithSaved("", list, LineEnd::Lf, 2);
+    EXPECT_EQ(result.total, 5u);
+    ASSERT_EQ(result.differences.size(), 2u);
+    EXPECT_EQ(result.differences[1].listLine, 2u);
+    EXPECT_EQ(result.differences[1].listText, "2\n");
 }
 
 TEST(DifferenceMarksTest, MarksChangedAndExtraColumns)

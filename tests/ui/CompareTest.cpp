@@ -105,4 +105,15 @@ TEST_F(CompareTest, ADeckGoneFromDiskIsAllNew)
                                             "added   list 4 | * END"));
 }
 
+TEST(CompareReportTest, DifferencesPastTheListedOnesAreCounted)
+{
+    DeckComparison comparison;
+    comparison.differences.push_back({LineDifference::Kind::Added, 0, 7, {}, "* NEW\n"});
+    comparison.total = CompareWindow::kShownDifferences + 3;
+    EXPECT_EQ(CompareWindow::report(comparison),
+              QStringLiteral("added   list 7 | * NEW\n") +
+                  QString::number(CompareWindow::kShownDifferences + 2) +
+                  QStringLiteral(" more differences are not shown."));
+}
+
 } // namespace
