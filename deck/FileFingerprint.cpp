@@ -46,6 +46,17 @@ public:
     {
         m_length += bytes.size();
         while (!bytes.empty()) {
+            // Whole words straight from the bytes, the common case.
+            if (m_filled == 0) {
+                while (bytes.size() >= sizeof m_word) {
+                    std::uint64_t word = 0;
+                    std::memcpy(&word, bytes.data(), sizeof word);
+                    mix(word);
+                    bytes.remove_prefix(sizeof word);
+                }
+                if (bytes.empty())
+                    break;
+            }
             const std::size_t take = std::min(bytes.size(), sizeof m_word - m_filled);
             std::memcpy(m_word + m_filled, bytes.data(), take);
             m_filled += take;
@@ -71,12 +82,17 @@ public:
     }
 
 private:
+    void mix(std::uint64_t word)
+    {
+        m_state = (m_state ^ word) * 0x9e3779b97f4a7c15ULL;
+        m_state ^= m_state >> 29;
+    }
+
     void mixWord()
     {
         std::uint64_t word = 0;
         std::memcpy(&word, m_word, sizeof word);
-        m_state = (m_state ^ word) * 0x9e3779b97f4a7c15ULL;
-        m_state ^= m_state >> 29;
+        mix(word);
         m_filled = 0;
     }
 

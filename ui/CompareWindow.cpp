@@ -26,12 +26,14 @@ CompareWindow::CompareWindow(const std::string &deckPath, const LineList &lines,
 {
     setWindowTitle(QString::fromLatin1(msg::kCompareCaption));
     // A deck missing on disk compares as an empty one: every line is new.
-    std::string saved;
+    QByteArray saved;
     QFile file(QString::fromLocal8Bit(deckPath));
     if (file.open(QIODevice::ReadOnly))
-        saved = file.readAll().toStdString();
-    const DeckComparison comparison = compareWithSaved(saved, lines, lineEnd, kShownDifferences);
-    saved = std::string();
+        saved = file.readAll();
+    const DeckComparison comparison = compareWithSaved(
+        std::string_view(saved.constData(), static_cast<std::size_t>(saved.size())), lines, lineEnd,
+        kShownDifferences);
+    saved = QByteArray();
 
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);

@@ -33,6 +33,24 @@ TEST(FileFingerprintTest, AHashedFileIsChangedOnlyWhenItsContentIs)
     EXPECT_TRUE(changedSince(path, remembered)) << "gone";
 }
 
+TEST(FileFingerprintTest, AFileReadInPiecesHashesAsTheBytesInHand)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.file("LARGE.DAT");
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024 + 5; ++i)
+        bytes += "LINE " + std::to_string(i) + "\n";
+    writeBytes(path, bytes);
+    const FileFingerprint remembered = fingerprintWithContent(path, bytes);
+    stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::hours(1));
+    EXPECT_FALSE(changedSince(path, remembered));
+    bytes[bytes.size() / 2] ^= 1;
+    writeBytes(path, bytes);
+    stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::hours(2));
+    EXPECT_TRUE(changedSince(path, remembered));
+    EXPECT_NE(contentHash("AB"), contentHash(std::string_view("AB\0", 3))) << "a zero byte counts";
+}
+
 TEST(FileFingerprintTest, AFileOnlyLookedAtIsChangedWhenItsTimeMoves)
 {
     ScratchFolder scratch;
