@@ -611,7 +611,7 @@ void Benchmark::measureSafetyNet(EditorSession &session, const GeneratedDeck &de
         m_notes.push_back("the check before a save of " + sizeText(lines) +
                           " lines saw a change that was none");
     addRow("Check for changes on disk", unchanged, std::nullopt, 1.0);
-    addRow("Check for changes on disk, touched files", touched, std::nullopt, 1000.0);
+    addRow("Check for changes, touched", touched, std::nullopt, 1000.0);
 
     // Compare with Saved after three edits, and on a deck all new.
     LineList edited;
