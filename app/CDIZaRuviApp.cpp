@@ -88,5 +88,6 @@ void CDIZaRuviApp::WinHelp(std::uint64_t context, unsigned)
 
 void CDIZaRuviApp::OnFileReload()
 {
-    LoadEquationFile();
+    if (m_pMainWnd)
+        LoadEquationFile(*m_pMainWnd);
 }

@@ -371,7 +371,7 @@ void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, s
             allSaved = writeAndSync(referenceMaster, deck.bytes) && allSaved;
         }));
         save.push_back(
-            measure::timeOnce([&] { allSaved = SaveEquationFile() == kSaved && allSaved; }));
+            measure::timeOnce([&] { allSaved = SaveEquationFile(session.window()) == kSaved && allSaved; }));
     }
     m_prompter.answerOverwrite = false;
     std::string saved;

@@ -39,8 +39,6 @@
 
 namespace {
 
-CDIZaRuviDlg *g_currentDialog = nullptr;
-
 constexpr int kRefNoLower = 1000;
 constexpr int kRefNoUpper = 9999;
 constexpr int kLimitLower = 0;
@@ -81,7 +79,6 @@ void fillList(QComboBox *box, const auto &labels)
 CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this))
 {
-    g_currentDialog = this;
     m_nDataType = kMirrorNoDataType;
     setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -94,16 +91,7 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     new HelpRouter(this, [this](std::uint64_t context) { m_environment.winHelp(context); });
 }
 
-CDIZaRuviDlg::~CDIZaRuviDlg()
-{
-    if (g_currentDialog == this)
-        g_currentDialog = nullptr;
-}
-
-CDIZaRuviDlg *CDIZaRuviDlg::current()
-{
-    return g_currentDialog;
-}
+CDIZaRuviDlg::~CDIZaRuviDlg() = default;
 
 void CDIZaRuviDlg::buildMenu()
 {
@@ -336,7 +324,7 @@ bool CDIZaRuviDlg::OnInitDialog()
 
     g_szInputFile = *inputPath;
     m_szSymbolsFile = symbolsPath;
-    LoadEquationFile();
+    LoadEquationFile(*this);
     LoadSymbols();
     setControlSettings();
     ClearFields();
@@ -406,7 +394,7 @@ void CDIZaRuviDlg::OnCloseCommand()
         if (answer == Prompter::Answer::Cancel)
             return;
         if (answer == Prompter::Answer::Yes)
-            SaveEquationFile();
+            SaveEquationFile(*this);
     }
     done(QDialog::Rejected);
 }
@@ -415,12 +403,12 @@ void CDIZaRuviDlg::OnCloseCommand()
 
 void CDIZaRuviDlg::OnReload()
 {
-    LoadEquationFile();
+    LoadEquationFile(*this);
 }
 
 void CDIZaRuviDlg::OnFileSave()
 {
-    SaveEquationFile();
+    SaveEquationFile(*this);
 }
 
 // ---- line commands -------------------------------------------------------
@@ -644,7 +632,7 @@ void CDIZaRuviDlg::OnCompile()
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer != Prompter::Answer::Yes)
             return;
-        SaveEquationFile();
+        SaveEquationFile(*this);
     } else if (prompter().show(msg::format(msg::kCompileQuestionFormat, g_szInputFile),
                                msg::kPlainQuestionCaption, Prompter::Buttons::YesNo,
                                Prompter::Icon::Question) != Prompter::Answer::Yes) {

@@ -58,9 +58,6 @@ public:
     explicit CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent = nullptr);
     ~CDIZaRuviDlg() override;
 
-    // The window whose deck the load and the save work on.
-    static CDIZaRuviDlg *current();
-
     // Runs the window's initialisation, then its modal run.
     int DoModal();
     // The initialisation; false when it ended early (no input file, or the

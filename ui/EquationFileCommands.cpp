@@ -8,10 +8,9 @@
 #include "ui/Messages.h"
 #include "ui/Prompter.h"
 
-void LoadEquationFile()
+void LoadEquationFile(CDIZaRuviDlg &window)
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
-    Prompter &prompter = window->prompter();
+    Prompter &prompter = window.prompter();
     std::string bytes;
     if (readEquationFile(g_szInputFile, bytes) != ReadStatus::Ok) {
         prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
@@ -26,20 +25,19 @@ void LoadEquationFile()
             return;
         // What a successful save wrote is what the list shows next; when the
         // save did not happen the file is still as it was read.
-        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaved)
+        if (answer == Prompter::Answer::Yes && SaveEquationFile(window) == kSaved)
             readEquationFile(g_szInputFile, bytes);
         g_bModified = 0;
     }
     DeckText deck = parseDeck(bytes);
     bytes = std::string();
-    window->setDeck(std::move(deck.lines), deck.lineEnd);
-    window->showInputFile(g_szInputFile);
+    window.setDeck(std::move(deck.lines), deck.lineEnd);
+    window.showInputFile(g_szInputFile);
 }
 
-int SaveEquationFile()
+int SaveEquationFile(CDIZaRuviDlg &window)
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
-    Prompter &prompter = window->prompter();
+    Prompter &prompter = window.prompter();
     if (pathExists(g_szInputFile)) {
         const Prompter::Answer answer = prompter.show(
             msg::format(msg::kOverwriteFormat, g_szInputFile), msg::kWarningCaption,
@@ -53,10 +51,10 @@ int SaveEquationFile()
     if (!g_szInputFile.empty()) {
         // The deck's bytes are built once, straight from its blocks, and
         // serve both files.
-        const std::string bytes = serializeDeck(window->lineModel().lines(), window->lineEnd());
+        const std::string bytes = serializeDeck(window.lineModel().lines(), window.lineEnd());
         saved =
             saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)},
-                                    bytes, window->saveFileSystem());
+                                    bytes, window.saveFileSystem());
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

@@ -151,7 +151,7 @@ TEST_F(FileCommandsTest, SaveDeclinedAtTheOverwriteQuestionWritesNothing)
     prompter.expect(kWarning, Prompter::Answer::No);
     triggerMenu(dlg::ID_FILE_SAVE);
     prompter.expect(kWarning, Prompter::Answer::No);
-    EXPECT_EQ(SaveEquationFile(), 100);
+    EXPECT_EQ(SaveEquationFile(window()), 100);
 
     ASSERT_EQ(prompter.shown().size(), 2u);
     for (const ScriptedPrompter::Shown &shown : prompter.shown()) {
