@@ -270,13 +270,18 @@ void WindowTest::TearDown()
 
 CDIZaRuviDlg &WindowTest::start(const std::string &commandLine)
 {
-    DlgEnvironment environment;
+    // The real parts but those that would leave the test: the registry, the
+    // boxes, the exit and help are recorded, and a print dialog no test
+    // asked for fails the test instead of waiting for a user.
+    DlgEnvironment environment = makeDlgEnvironment(commandLine, false);
     environment.registry = &registry;
     environment.prompter = &prompter;
-    environment.commandLine = commandLine;
-    environment.commandLineHasProgramPath = false;
     environment.exitProcess = [this](int code) { exitCodes.push_back(code); };
     environment.winHelp = [this](std::uint64_t context) { helpRequests.push_back(context); };
+    environment.choosePrinter = [](QPrinter &, const QString &title) {
+        ADD_FAILURE() << "Unexpected print dialog \"" << title.toStdString() << "\"";
+        return false;
+    };
     configure(environment);
     m_window = std::make_unique<CDIZaRuviDlg>(std::move(environment));
     m_window->OnInitDialog();
