@@ -8,6 +8,7 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/Globals.h"

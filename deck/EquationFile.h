@@ -35,8 +35,3 @@ enum class ReadStatus { Ok, CannotOpen };
 // so a file that exists but cannot be written counts as one that cannot be
 // opened, as does a path too long for the platform.
 ReadStatus readEquationFile(const std::string &path, std::string &bytes);
-
-bool pathExists(const std::string &path);
-
-// Joins a folder and a name with the platform's separator.
-std::string joinPath(const std::string &folder, const std::string &name);

@@ -1,6 +1,7 @@
 #include "ui/CDIZaRuviDlg.h"
 
 #include "deck/CardLine.h"
+#include "deck/Paths.h"
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
 #include "startup/StartupCore.h"

@@ -2,6 +2,7 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/Globals.h"
 #include "ui/LineListModel.h"

@@ -4,6 +4,7 @@
 
 #include "deck/CardLine.h"
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 #include "host/RegistryFile.h"
 
 #include <gtest/gtest.h>

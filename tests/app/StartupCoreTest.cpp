@@ -2,6 +2,7 @@
 #include "tests/app/TestSupport.h"
 
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 
 #include <gtest/gtest.h>
 

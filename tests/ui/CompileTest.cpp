@@ -42,11 +42,6 @@ std::string currentFolder()
     return realFolder(QFile::encodeName(QDir::currentPath()).toStdString());
 }
 
-std::string join(const std::string &folder, const std::string &name)
-{
-    return (std::filesystem::path(folder) / name).string();
-}
-
 // Stands in for the compiler and the viewer: records every start with the
 // folder that was current, and acts as a compiler would in that folder.
 class RecordingRunner : public ProgramRunner
@@ -137,14 +132,14 @@ protected:
     {
         return std::filesystem::path(install.deckPath()).parent_path().string();
     }
-    std::string errorFile() const { return join(install.lineSizeEqnDir(), "LINSZEQN.ERR"); }
+    std::string errorFile() const { return joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR"); }
 
     // The compiler's start as the host's command line names it.
     void expectCompilerRun(const RecordingRunner::Run &run, const std::string &sourceDir,
                            const std::string &lineSizeEqnDir)
     {
-        EXPECT_EQ(run.program, join(sourceDir, "linsze.exe"));
-        EXPECT_EQ(run.arguments, (std::vector<std::string>{join(lineSizeEqnDir, "LINSZEQN.DAT"),
+        EXPECT_EQ(run.program, joinPath(sourceDir, "linsze.exe"));
+        EXPECT_EQ(run.arguments, (std::vector<std::string>{joinPath(lineSizeEqnDir, "LINSZEQN.DAT"),
                                                            "LINSZEQN.RPN", "LINSZEQN.CTX"}));
         EXPECT_TRUE(run.wait);
         EXPECT_EQ(run.folder, realFolder(lineSizeEqnDir));
@@ -314,12 +309,13 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
     ASSERT_EQ(prompter.shown().size(), 2u);
     const ScriptedPrompter::Shown &report = prompter.shown()[1];
     if (row.compiler == RecordingRunner::Compiler::Missing) {
-        EXPECT_EQ(report.text, "Unable to start " + join(install.sourceDir(), "linsze.exe") + ".");
+        EXPECT_EQ(report.text,
+                  "Unable to start " + joinPath(install.sourceDir(), "linsze.exe") + ".");
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
     } else if (row.compiler == RecordingRunner::Compiler::BrokenOff) {
         EXPECT_EQ(report.text,
-                  join(install.sourceDir(), "linsze.exe") + " did not run to its end.");
+                  joinPath(install.sourceDir(), "linsze.exe") + " did not run to its end.");
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
     } else if (std::string(row.caption) == kInformation) {
@@ -346,7 +342,7 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
     expectPauseEndsTheRun();
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
     // The editor leaves the error file to the compiler.
-    EXPECT_EQ(fileExists(errorFile()),
+    EXPECT_EQ(pathExists(errorFile()),
               row.earlierErrorFile || row.compiler == RecordingRunner::Compiler::FindsErrors);
 }
 
@@ -387,8 +383,8 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     const std::string sourceDir =
         QFile::encodeName(QDir(root.path()).filePath(sourceName)).toStdString();
     const std::string eqnDir = QFile::encodeName(QDir(root.path()).filePath(eqnName)).toStdString();
-    writeFile(join(sourceDir, "QZEq_sym.fil"), "DIA pipe diameter\n");
-    writeFile(join(eqnDir, "LINSZEQN.DAT"), "ODD MASTER\n");
+    writeFile(joinPath(sourceDir, "QZEq_sym.fil"), "DIA pipe diameter\n");
+    writeFile(joinPath(eqnDir, "LINSZEQN.DAT"), "ODD MASTER\n");
     registry.sourceDir = sourceDir;
     registry.lineSizeEqnDir = eqnDir;
     runner.compiler = RecordingRunner::Compiler::FindsErrors;
@@ -401,8 +397,8 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     ASSERT_EQ(runner.runs.size(), 2u);
     expectCompilerRun(runner.runs[0], sourceDir, eqnDir);
     EXPECT_EQ(runner.runs[0].masterAtStart, "ODD MASTER\n");
-    EXPECT_EQ(runner.runs[1].arguments, std::vector<std::string>{join(eqnDir, "LINSZEQN.ERR")});
-    EXPECT_TRUE(fileExists(join(eqnDir, "LINSZEQN.ERR")));
+    EXPECT_EQ(runner.runs[1].arguments, std::vector<std::string>{joinPath(eqnDir, "LINSZEQN.ERR")});
+    EXPECT_TRUE(pathExists(joinPath(eqnDir, "LINSZEQN.ERR")));
     EXPECT_EQ(currentFolder(), realFolder(sourceDir));
 }
 
@@ -427,7 +423,7 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 {
     // The compiler lives in SourceDir.
     const QString compiler =
-        QFile::decodeName(QByteArray::fromStdString(join(install.sourceDir(), "linsze.exe")));
+        QFile::decodeName(QByteArray::fromStdString(joinPath(install.sourceDir(), "linsze.exe")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LINSZE_PATH), compiler));
     install.writeMaster("* deck\nL00A0E X\n");
     startOnDeck();
@@ -438,7 +434,7 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].text, kCompileErrors);
-    const std::string errorFile = join(install.lineSizeEqnDir(), "LINSZEQN.ERR");
+    const std::string errorFile = joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR");
     EXPECT_EQ(readFile(errorFile),
               "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
@@ -455,9 +451,9 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 
     ASSERT_EQ(prompter.shown().size(), 3u);
     EXPECT_EQ(prompter.shown()[2].text, kCompiledOk);
-    EXPECT_FALSE(fileExists(errorFile));
-    EXPECT_TRUE(fileExists(join(install.lineSizeEqnDir(), "LINSZEQN.RPN")));
-    EXPECT_TRUE(fileExists(join(install.lineSizeEqnDir(), "LINSZEQN.CTX")));
+    EXPECT_FALSE(pathExists(errorFile));
+    EXPECT_TRUE(pathExists(joinPath(install.lineSizeEqnDir(), "LINSZEQN.RPN")));
+    EXPECT_TRUE(pathExists(joinPath(install.lineSizeEqnDir(), "LINSZEQN.CTX")));
     EXPECT_EQ(pauses, (std::vector<int>{1000, 1000}));
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
 }

@@ -219,7 +219,7 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheDeckAndTheFlag)
     EXPECT_EQ(prompter.shown()[1].buttons, Prompter::Buttons::Ok);
     EXPECT_EQ(prompter.shown()[1].owner, Prompter::Owner::None);
     EXPECT_EQ(readFile(install.deckPath()), deck::text());
-    EXPECT_FALSE(fileExists(registry.lineSizeEqnDir + "/LINSZEQN.DAT"));
+    EXPECT_FALSE(pathExists(registry.lineSizeEqnDir + "/LINSZEQN.DAT"));
     EXPECT_EQ(g_bModified, 1);
 }
 

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -137,11 +136,6 @@ void TestInstall::writeSymbols(const std::string &bytes) const
 void TestInstall::writeMaster(const std::string &bytes) const
 {
     writeFile(masterPath(), bytes);
-}
-
-bool fileExists(const std::string &path)
-{
-    return std::filesystem::exists(path);
 }
 
 std::string readFile(const std::string &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deck/Paths.h"
 #include "startup/StartupCore.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/LineListModel.h"
@@ -96,7 +97,6 @@ private:
     QTemporaryDir m_root;
 };
 
-bool fileExists(const std::string &path);
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
 // Lines joined with LF, each ended by one.
