@@ -138,6 +138,7 @@ protected:
 
 private:
     void buildControls();
+    void DoDataExchange();
     void buildMenu();
     void connectCommands();
     void LoadSymbols();
