@@ -1,6 +1,7 @@
 #include "startup/HostRegistry.h"
 #include "startup/StartupCore.h"
-#include "tests/app/TestSupport.h"
+#include "tests/support/Environment.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "deck/CardLine.h"
 #include "deck/EquationFile.h"

@@ -1,15 +1,17 @@
 #include "deck/Paths.h"
 
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using namespace testsupport;
+
 TEST(PathExists, SeesFilesAndFoldersOnly)
 {
     ScratchFolder folder;
-    writeBytes(folder.file("DECK.DAT"), "");
+    writeFile(folder.file("DECK.DAT"), "");
     EXPECT_TRUE(pathExists(folder.file("DECK.DAT")));
     EXPECT_TRUE(pathExists(folder.path().string()));
     EXPECT_FALSE(pathExists(folder.file("MISSING.DAT")));

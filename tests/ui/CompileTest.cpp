@@ -1,6 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/AtomicSave.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/Printing.h"
 #include "tools/ProgramRunner.h"
 #include "tools/QProcessRunner.h"
 #include "ui/DialogTemplate.h"
@@ -16,6 +18,11 @@
 using namespace uitest;
 
 namespace {
+
+using testsupport::FaultyFileSystem;
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+using testsupport::SaveCall;
 
 const char *const kDqQuestion = "DIZaRuvi Question";
 const char *const kDqWarning = "DIZaRuvi Warning";
@@ -93,19 +100,6 @@ private:
     const ScriptedPrompter &m_prompter;
 };
 
-// A save whose first step fails, as on a full disk.
-class FailingFileSystem : public SaveFileSystem
-{
-public:
-    bool createTemporary(const std::string &, std::string &) override { return false; }
-    bool write(const std::string &, const std::string &) override { return false; }
-    bool sync(const std::string &) override { return false; }
-    bool copyPermissions(const std::string &, const std::string &) override { return false; }
-    bool rename(const std::string &, const std::string &) override { return false; }
-    bool remove(const std::string &) override { return false; }
-    bool exists(const std::string &path) override { return std::filesystem::exists(path); }
-};
-
 struct Pause
 {
     int milliseconds;
@@ -124,8 +118,10 @@ protected:
             pauses.push_back(
                 {milliseconds, prompter.shown().size(), runner.runs.size(), currentFolder()});
         };
-        if (failingSave)
+        if (failingSave) {
+            failingFileSystem.failEvery(SaveCall::CreateTemporary);
             environment.saveFileSystem = &failingFileSystem;
+        }
     }
 
     std::string dataDir() const
@@ -159,7 +155,8 @@ protected:
     RecordingRunner runner{prompter};
     std::vector<Pause> pauses;
     bool failingSave = false;
-    FailingFileSystem failingFileSystem;
+    // A save whose first step fails, as on a full disk.
+    FaultyFileSystem failingFileSystem;
 };
 
 // ---- the questions before the run ----------------------------------------
@@ -173,11 +170,6 @@ struct AnswerRow
     bool compiles;
     bool saves;
 };
-
-void PrintTo(const AnswerRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class CompileAnswerTest : public CompileFixture, public ::testing::WithParamInterface<AnswerRow>
 {
@@ -285,11 +277,6 @@ struct OutcomeRow
     bool viewerStarts;
 };
 
-void PrintTo(const OutcomeRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class CompileOutcomeTest : public CompileFixture, public ::testing::WithParamInterface<OutcomeRow>
 {
 };
@@ -385,8 +372,8 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     const std::string eqnDir = QFile::encodeName(QDir(root.path()).filePath(eqnName)).toStdString();
     writeFile(joinPath(sourceDir, "QZEq_sym.fil"), "DIA pipe diameter\n");
     writeFile(joinPath(eqnDir, "LINSZEQN.DAT"), "ODD MASTER\n");
-    registry.sourceDir = sourceDir;
-    registry.lineSizeEqnDir = eqnDir;
+    registry.folders[kSourceDirKey].folder = sourceDir;
+    registry.folders[kLineSizeEqnDirKey].folder = eqnDir;
     runner.compiler = RecordingRunner::Compiler::FindsErrors;
     startOnDeck();
     prompter.expect(kQuestion, A::Yes);
