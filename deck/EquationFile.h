@@ -38,8 +38,3 @@ ReadStatus readEquationFile(const std::string &path, std::string &bytes);
 // Whether the load can open the file as readEquationFile does, without
 // reading it.
 bool canOpenEquationFile(const std::string &path);
-
-bool pathExists(const std::string &path);
-
-// Joins a folder and a name with the platform's separator.
-std::string joinPath(const std::string &folder, const std::string &name);

@@ -2,16 +2,16 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/Globals.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
 #include "ui/Prompter.h"
 
-void LoadEquationFile()
+void LoadEquationFile(CDIZaRuviDlg &window)
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
-    Prompter &prompter = window->prompter();
+    Prompter &prompter = window.prompter();
     // The file is opened before the question, so that one the load cannot
     // open is reported first, and read after it, so that the list shows what
     // is on disk once the question is answered.
@@ -29,7 +29,7 @@ void LoadEquationFile()
         // A save the user asked for that failed would lose the edits it was
         // to keep: the list, the form and the flag stay, and the reload ends.
         // A save declined at its overwrite question is the user's choice.
-        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaveFailed)
+        if (answer == Prompter::Answer::Yes && SaveEquationFile(window) == kSaveFailed)
             return;
     }
     std::string bytes;
@@ -42,14 +42,13 @@ void LoadEquationFile()
     g_bModified = 0;
     DeckText deck = parseDeck(bytes);
     bytes = std::string();
-    window->setDeck(std::move(deck.lines), deck.lineEnd);
-    window->showInputFile(g_szInputFile);
+    window.setDeck(std::move(deck.lines), deck.lineEnd);
+    window.showInputFile(g_szInputFile);
 }
 
-int SaveEquationFile()
+int SaveEquationFile(CDIZaRuviDlg &window)
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
-    Prompter &prompter = window->prompter();
+    Prompter &prompter = window.prompter();
     if (pathExists(g_szInputFile)) {
         const Prompter::Answer answer = prompter.show(
             msg::format(msg::kOverwriteFormat, g_szInputFile), msg::kWarningCaption,
@@ -63,10 +62,10 @@ int SaveEquationFile()
     if (!g_szInputFile.empty()) {
         // The deck's bytes are built once, straight from its blocks, and
         // serve both files.
-        const std::string bytes = serializeDeck(window->lineModel().lines(), window->lineEnd());
+        const std::string bytes = serializeDeck(window.lineModel().lines(), window.lineEnd());
         saved =
             saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)},
-                                    bytes, window->saveFileSystem());
+                                    bytes, window.saveFileSystem());
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

@@ -1,6 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "app/PrinterChoice.h"
+#include "ui/PrinterChoice.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 

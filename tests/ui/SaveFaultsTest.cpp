@@ -5,7 +5,9 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/Printing.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 
@@ -40,6 +42,13 @@ using namespace uitest;
 using namespace std::string_literals;
 
 namespace {
+
+using testsupport::permissionBits;
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+#ifndef _WIN32
+using testsupport::runUnprivileged;
+#endif
 
 namespace stdfs = std::filesystem;
 
@@ -138,27 +147,9 @@ std::string textOf(const std::vector<std::string> &lines)
 
 // ---- a save that fails at a chosen step ----------------------------------------
 
-enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Rename };
+using Call = testsupport::SaveCall;
+using testsupport::callName;
 enum class Side { Deck, Master };
-
-const char *callName(Call call)
-{
-    switch (call) {
-    case Call::CanWrite:
-        return "canWrite";
-    case Call::CreateTemporary:
-        return "createTemporary";
-    case Call::Write:
-        return "write";
-    case Call::Sync:
-        return "sync";
-    case Call::CopyPermissions:
-        return "copyPermissions";
-    case Call::Rename:
-        return "rename";
-    }
-    return "?";
-}
 
 // One step of a save: the `number`th call of a kind (from 1) in one folder.
 struct Step
@@ -175,96 +166,50 @@ void PrintTo(const Step &step, std::ostream *out)
          << (step.side == Side::Deck ? "deck" : "master") << " folder";
 }
 
-// The real file system, which fails one chosen step as the real call would
-// fail it: a write that meets a full disk leaves part of its bytes behind.
-class FaultyFileSystem final : public SaveFileSystem
+// The shared faulty file system, its steps told by the folder they work in:
+// the deck's or the master copy's.
+class FaultyFileSystem
 {
 public:
     FaultyFileSystem(std::string deckFolder, std::string masterFolder)
-        : m_deckFolder(std::move(deckFolder)), m_masterFolder(std::move(masterFolder))
+        : m_fs({deckFolder, masterFolder}), m_deckFolder(std::move(deckFolder)),
+          m_masterFolder(std::move(masterFolder))
     {
     }
 
+    SaveFileSystem *fileSystem() { return &m_fs; }
     void arm(Step step, bool diskFull)
     {
-        m_fault = step;
-        m_diskFull = diskFull;
-        m_reached = false;
-        steps.clear();
+        m_fs.arm(step.call, step.number, step.side == Side::Master ? m_masterFolder : m_deckFolder,
+                 diskFull);
     }
-    void disarm() { m_fault.reset(); }
-    bool reached() const { return m_reached; }
-
-    bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
-    {
-        return pass(Call::CreateTemporary, nearPath) &&
-               m_real->createTemporary(nearPath, temporaryPath);
-    }
-    bool write(const std::string &temporaryPath, const std::string &bytes) override
-    {
-        if (!pass(Call::Write, temporaryPath)) {
-            if (m_diskFull)
-                m_real->write(temporaryPath, bytes.substr(0, bytes.size() / 2));
-            errno = m_diskFull ? ENOSPC : EIO;
-            return false;
-        }
-        return m_real->write(temporaryPath, bytes);
-    }
-    bool sync(const std::string &temporaryPath) override
-    {
-        return pass(Call::Sync, temporaryPath) && m_real->sync(temporaryPath);
-    }
-    bool copyPermissions(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::CopyPermissions, toPath) && m_real->copyPermissions(fromPath, toPath);
-    }
-    bool rename(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::Rename, fromPath) && m_real->rename(fromPath, toPath);
-    }
-    bool remove(const std::string &path) override { return m_real->remove(path); }
-    bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override
-    {
-        return pass(Call::CanWrite, path) && m_real->canWrite(path);
-    }
+    void disarm() { m_fs.disarm(); }
+    bool reached() const { return m_fs.reached(); }
 
     // Every step since the last arm, in order.
-    std::vector<Step> steps;
-
-private:
-    bool pass(Call call, const std::string &path)
+    std::vector<Step> steps() const
     {
-        const std::string folder = stdfs::path(path).parent_path().string();
-        EXPECT_TRUE(folder == m_deckFolder || folder == m_masterFolder)
-            << callName(call) << " of " << path;
-        const Side side = folder == m_masterFolder ? Side::Master : Side::Deck;
-        const int number =
-            1 + static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step &step) {
-                return step.call == call && step.side == side;
-            }));
-        const Step step{call, side, number};
-        steps.push_back(step);
-        if (m_fault && *m_fault == step) {
-            m_reached = true;
-            return false;
-        }
-        return true;
+        std::vector<Step> taken;
+        for (const testsupport::FaultyFileSystem::Step &step : m_fs.steps)
+            taken.push_back({step.call, step.folder == m_masterFolder ? Side::Master : Side::Deck,
+                             step.number});
+        return taken;
     }
 
-    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
+private:
+    testsupport::FaultyFileSystem m_fs;
     std::string m_deckFolder;
     std::string m_masterFolder;
-    std::optional<Step> m_fault;
-    bool m_diskFull = false;
-    bool m_reached = false;
 };
 
 // The window with its save going through the faulty file system.
 class FaultySaveWindow : public WindowTest
 {
 protected:
-    void configure(DlgEnvironment &environment) override { environment.saveFileSystem = &fs; }
+    void configure(DlgEnvironment &environment) override
+    {
+        environment.saveFileSystem = fs.fileSystem();
+    }
 
     FaultyFileSystem fs{deckFolder(install), install.lineSizeEqnDir()};
 };
@@ -276,11 +221,6 @@ struct SaveFault
     bool diskFull = false;
     bool masterExists = true;
 };
-
-void PrintTo(const SaveFault &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class SaveFaultTest : public FaultySaveWindow, public testing::WithParamInterface<SaveFault>
 {
@@ -373,11 +313,6 @@ struct CallerRow
     Caller caller;
 };
 
-void PrintTo(const CallerRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class FailedSaveOnTheWayTest : public FaultySaveWindow,
                                public testing::WithParamInterface<CallerRow>
 {
@@ -446,7 +381,8 @@ TEST_F(SaveFaultCoverage, TheTableHasARowForEveryStepOfASave)
     triggerMenu(dlg::ID_FILE_SAVE);
     ASSERT_EQ(g_bModified, 0);
 
-    const std::set<Step> taken(fs.steps.begin(), fs.steps.end());
+    const std::vector<Step> steps = fs.steps();
+    const std::set<Step> taken(steps.begin(), steps.end());
     EXPECT_EQ(taken, covered);
 }
 
@@ -468,11 +404,6 @@ struct FullDiskRow
     const char *name;
     bool deckFolder; // which folder is the small disk
 };
-
-void PrintTo(const FullDiskRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 // One of the install's folders becomes a 64 KB file system of its own. That
 // takes the right to mount (root); elsewhere the test is skipped.
@@ -546,11 +477,6 @@ struct PermissionRow
     unsigned masterFolderMode;
     bool saved;
 };
-
-void PrintTo(const PermissionRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UnprivilegedSaveTest : public WindowTest, public testing::WithParamInterface<PermissionRow>
 {
@@ -694,11 +620,6 @@ struct LoadRow
     const char *name;
     LoadCase (*make)();
 };
-
-void PrintTo(const LoadRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class LoadFaultTest : public WindowTest, public testing::WithParamInterface<LoadRow>
 {

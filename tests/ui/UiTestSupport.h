@@ -1,12 +1,15 @@
 #pragma once
 
+#include "deck/Paths.h"
 #include "startup/StartupCore.h"
+#include "tests/support/CardText.h"
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/LineListModel.h"
 #include "ui/Prompter.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
@@ -66,22 +69,11 @@ private:
     std::vector<Shown> m_shown;
 };
 
-// The host's registry with configurable results.
-class FakeRegistry : public RegistryApi
-{
-public:
-    int initializeResult = 1;
-    int helpDirResult = 0;
-    int sourceDirResult = 1;
-    int lineSizeEqnDirResult = 1;
-    std::string helpDir;
-    std::string sourceDir;
-    std::string lineSizeEqnDir;
-
-    int initializeProduct(const std::string &product, int flags) override;
-    int getInstallDir(const std::string &key, std::string &folder) override;
-    int terminateProduct() override { return 1; }
-};
+// The shared helpers, under the names these tests use.
+using testsupport::card;
+using testsupport::FakeRegistry;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // A throw-away host install: SourceDir with the symbols file, LineSizeEqnDir
 // with the master copy, and a data folder holding the deck.
@@ -101,18 +93,11 @@ public:
     void writeMaster(const std::string &bytes) const;
 
 private:
-    QTemporaryDir m_root;
+    testsupport::ScratchFolder m_root;
 };
 
-bool fileExists(const std::string &path);
-std::string readFile(const std::string &path);
-void writeFile(const std::string &path, const std::string &bytes);
 // Lines joined with LF, each ended by one.
 std::string lfText(std::initializer_list<std::string> lines);
-
-// A card line of 95 blanks with texts placed from the given columns
-// (counted from 1).
-std::string card(std::initializer_list<std::pair<int, std::string>> fields);
 
 // Lines of the small deck most tests start from.
 namespace deck {
