@@ -209,8 +209,9 @@ std::vector<DeckProblem> checkDeck(const LineList &lines)
 {
     using Rule = DeckProblem::Rule;
     std::vector<DeckProblem> problems;
-    // The item of the equation the last item line opened or continued.
-    std::optional<std::string_view> openEquation;
+    // The item of the equation the last item line opened or continued;
+    // empty when none is open.
+    std::string_view openEquation;
     std::unordered_map<std::string_view, std::size_t> descriptors;
 
     std::size_t index = 0;
@@ -233,8 +234,8 @@ std::vector<DeckProblem> checkDeck(const LineList &lines)
         }
 
         const std::string_view item = itemOf(line);
-        const bool continues = openEquation && *openEquation == item;
-        openEquation.reset();
+        const bool continues = !openEquation.empty() && openEquation == item;
+        openEquation = {};
 
         const std::string_view refNo = card::field(line, card::kRefNo);
         const bool knownItem = isFourDigits(refNo);
