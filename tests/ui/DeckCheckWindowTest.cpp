@@ -59,6 +59,8 @@ protected:
 
 TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
 {
+    const QString kOrphanRow = "Line 6: continuation line does not follow an equation or "
+                               "continuation line of the same item";
     const std::vector<std::string> before = listLines();
     QTest::keyClick(&window(), Qt::Key_F7);
     ASSERT_TRUE(checkWindow().isVisible());
@@ -72,8 +74,7 @@ TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
                   "Line 4: lower-case \"l\" in column 1: read as a comment, not an item",
                   "Line 5: reference number \"-005\" would be written as \"-000\"",
                   "Line 5: reference number \"-005\" in columns 2-5 is not four digits",
-                  "Line 6: continuation line does not follow an equation or continuation line of "
-                  "the same item",
+                  kOrphanRow,
                   "Line 7: second descriptor for L0010 (the first is on line 2)",
                   "Line 8: MIN 30 is greater than MAX 24",
                   "Line 9: columns 8-31 would be dropped",
