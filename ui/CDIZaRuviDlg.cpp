@@ -8,7 +8,10 @@
 #include "tools/CompileCommands.h"
 #include "tools/DeckPrinter.h"
 #include "tools/ProgramRunner.h"
+#include "ui/AddedMenu.h"
 #include "ui/CAboutDlg.h"
+#include "ui/CardToolTips.h"
+#include "ui/DeckNavigator.h"
 #include "ui/DialogTemplate.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/FieldEdit.h"
@@ -157,6 +160,15 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     buildMenu();
     buildControls();
     connectCommands();
+    m_navigator = new DeckNavigator(
+        this, *m_lineModel, m_environment.prompter, [this] { return selectedIndex(); },
+        [this](int line) {
+            selectIndex(line);
+            OnEditLine();
+        });
+    m_navigator->connectCommands([this](int command) { return menuAction(command); });
+    new CardToolTips(m_lstLines, *m_lineModel, m_edtEquation, m_edtDescription, m_cboCardType,
+                     font(), this);
     new HelpRouter(this, [this](std::uint64_t context) { m_environment.winHelp(context); });
 }
 
@@ -181,6 +193,7 @@ void CDIZaRuviDlg::buildMenu()
         action->setData(item.command);
         m_menuActions.insert(item.command, action);
     }
+    dlg::addMenuItems(this, menus, m_menuActions);
 }
 
 void CDIZaRuviDlg::buildControls()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class DeckNavigator;
 class FieldEdit;
 class LineListModel;
 class Prompter;
@@ -80,6 +81,8 @@ public:
     QAction *menuAction(int command) const { return m_menuActions.value(command); }
 
     LineListModel &lineModel() { return *m_lineModel; }
+    // Find, Go To Line and the deck check.
+    DeckNavigator &navigator() { return *m_navigator; }
     Prompter &prompter() { return *m_environment.prompter; }
     SaveFileSystem *saveFileSystem() const { return m_environment.saveFileSystem; }
     LineEnd lineEnd() const { return m_lineEnd; }
@@ -152,6 +155,7 @@ private:
     QHash<int, QAction *> m_menuActions;
     QMenuBar *m_menuBar = nullptr;
     LineListModel *m_lineModel = nullptr;
+    DeckNavigator *m_navigator = nullptr;
 
     std::string m_szSymbolsFile;
     std::string m_szLine;

@@ -36,7 +36,18 @@ QMessageBox::Icon messageIcon(Prompter::Icon icon)
 Prompter::Answer QtPrompter::show(const std::string &text, const std::string &caption,
                                   Buttons buttons, Icon icon, Owner owner)
 {
-    QWidget *parent = owner == Owner::MainWindow ? m_mainWindow : nullptr;
+    return showBox(owner == Owner::None ? nullptr : m_mainWindow, text, caption, buttons, icon);
+}
+
+Prompter::Answer QtPrompter::showOwnedBy(QWidget *window, const std::string &text,
+                                         const std::string &caption, Buttons buttons, Icon icon)
+{
+    return showBox(window ? window : m_mainWindow, text, caption, buttons, icon);
+}
+
+Prompter::Answer QtPrompter::showBox(QWidget *parent, const std::string &text,
+                                     const std::string &caption, Buttons buttons, Icon icon)
+{
     QMessageBox box(messageIcon(icon), QString::fromLocal8Bit(caption),
                     QString::fromLocal8Bit(text), standardButtons(buttons), parent);
     int pressed = 0;

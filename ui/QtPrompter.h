@@ -11,7 +11,12 @@ public:
     void setMainWindow(QWidget *window) { m_mainWindow = window; }
     Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
                 Owner owner) override;
+    Answer showOwnedBy(QWidget *window, const std::string &text, const std::string &caption,
+                       Buttons buttons, Icon icon) override;
 
 private:
+    Answer showBox(QWidget *parent, const std::string &text, const std::string &caption,
+                   Buttons buttons, Icon icon);
+
     QWidget *m_mainWindow = nullptr;
 };

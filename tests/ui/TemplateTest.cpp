@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -229,6 +230,7 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
     {
         const char *text; // nullptr: separator
         bool enabled;
+        const char *shortcut = ""; // the template's items have none
     };
     const std::vector<std::pair<const char *, std::vector<Item>>> expected = {
         {"&File",
@@ -245,7 +247,14 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
           {"&Insert Line", true},
           {"&Delete Line", true},
           {"&Edit Line", true},
-          {"&Copy Line", true}}},
+          {"&Copy Line", true},
+          // The editor's own items follow the template's.
+          {nullptr, true},
+          {"&Find...", true, "Ctrl+F"},
+          {"Find &Next", true, "F3"},
+          {"Find &Previous", true, "Shift+F3"},
+          {"&Go To Line...", true, "Ctrl+G"},
+          {"&Check Deck", true, "F7"}}},
         {"&Help", {{"&Contents", true}, {"&About", true}}},
     };
     auto *menuBar = window().findChild<QMenuBar *>();
@@ -264,7 +273,8 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
                 EXPECT_EQ(action->text(), QLatin1String(item.text));
             }
             EXPECT_EQ(action->isEnabled(), item.enabled) << (item.text ? item.text : "separator");
-            EXPECT_TRUE(action->shortcut().isEmpty()) << "no accelerators";
+            EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(item.shortcut)))
+                << (item.text ? item.text : "separator");
         }
     }
     EXPECT_EQ(window().menuAction(dlg::ID_FILE_OPEN)->text(), "&Open...");
