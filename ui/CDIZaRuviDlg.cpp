@@ -9,8 +9,10 @@
 #include "tools/ProgramRunner.h"
 #include "ui/CAboutDlg.h"
 #include "ui/DialogTemplate.h"
+#include "ui/DropDownList.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/FieldEdit.h"
+#include "ui/FocusFallback.h"
 #include "ui/Globals.h"
 #include "ui/HelpRouter.h"
 #include "ui/LineListModel.h"
@@ -84,13 +86,20 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     g_currentDialog = this;
     m_nDataType = kMirrorNoDataType;
     setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // A normal top-level window to the window manager, not a dialog: the
+    // program's one window has its own taskbar entry. No minimise or
+    // maximise button, and a fixed size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
     buildMenu();
     buildControls();
     connectCommands();
+    m_focusFallback = new FocusFallback(this, m_edtEquation);
+    // The boxes owned by the window are modal to it.
+    if (m_environment.prompter)
+        m_environment.prompter->setMainWindow(this);
     new HelpRouter(this, [this](std::uint64_t context) { m_environment.winHelp(context); });
 }
 
@@ -168,7 +177,7 @@ void CDIZaRuviDlg::buildControls()
             break;
         }
         case dlg::Kind::DropDownList:
-            widget = new QComboBox(this);
+            widget = new DropDownList(this);
             break;
         case dlg::Kind::Edit:
             widget = new FieldEdit(this);
@@ -199,12 +208,14 @@ void CDIZaRuviDlg::buildControls()
         }
     }
     // The form's fields are named by their labels, for the keyboard and for
-    // assistive technology alike.
+    // assistive technology alike. A label named by the label beside it (the
+    // input path) keeps its own text as its name; the buddy relation ties
+    // the two together.
     for (const auto &[label, buddyId] : buddies) {
         QWidget *field = m_controls.value(buddyId);
-        field->setAccessibleName(label->text());
-        if (field->focusPolicy() != Qt::NoFocus)
-            label->setBuddy(field);
+        if (!qobject_cast<QLabel *>(field))
+            field->setAccessibleName(label->text());
+        label->setBuddy(field);
     }
     // The template's group box stands behind the keypad it frames.
     for (QGroupBox *group : findChildren<QGroupBox *>())
@@ -390,6 +401,14 @@ void CDIZaRuviDlg::selectIndex(int index)
 }
 
 // ---- closing -------------------------------------------------------------
+
+bool CDIZaRuviDlg::focusNextPrevChild(bool next)
+{
+    // Also how a control that a rule disables passes its focus on.
+    if (m_focusFallback && m_focusFallback->takeOverFocusMove())
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}
 
 void CDIZaRuviDlg::reject()
 {

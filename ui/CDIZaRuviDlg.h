@@ -9,6 +9,7 @@
 #include <string>
 
 class FieldEdit;
+class FocusFallback;
 class LineListModel;
 class Prompter;
 class QAction;
@@ -120,6 +121,7 @@ public slots:
 
 protected:
     void reject() override;
+    bool focusNextPrevChild(bool next) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 #endif
@@ -143,6 +145,7 @@ private:
     QHash<int, QAction *> m_menuActions;
     QMenuBar *m_menuBar = nullptr;
     LineListModel *m_lineModel = nullptr;
+    FocusFallback *m_focusFallback = nullptr;
 
     std::string m_szSymbolsFile;
     std::string m_szLine;

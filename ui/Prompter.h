@@ -2,6 +2,8 @@
 
 #include <string>
 
+class QWidget;
+
 // The one door through which the program asks and tells the user things.
 // The program shows Qt message boxes; tests script the answers.
 class Prompter
@@ -15,6 +17,9 @@ public:
     enum class Owner { MainWindow, None };
 
     virtual ~Prompter() = default;
+    // The window that owns the boxes shown with Owner::MainWindow; the main
+    // window names itself when it is built.
+    virtual void setMainWindow(QWidget *window) { (void)window; }
     virtual Answer show(const std::string &text, const std::string &caption, Buttons buttons,
                         Icon icon, Owner owner = Owner::MainWindow) = 0;
 
