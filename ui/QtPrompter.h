@@ -16,7 +16,7 @@ class QtPrompter : public Prompter
 {
 public:
     void setMainWindow(QWidget *window) override { m_mainWindow = window; }
-    QWidget *mainWindow() const { return m_mainWindow; }
+    QWidget *mainWindow() const { return m_mainWindow.data(); }
     Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
                 Owner owner) override;
 

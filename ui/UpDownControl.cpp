@@ -46,15 +46,14 @@ UpDownControl::UpDownControl(QWidget *parent)
     for (QToolButton *button : {m_up, m_down}) {
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(m_up, &QToolButton::clicked, this, [this] { step(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
-    for (QToolButton *button : {m_up, m_down}) {
+        // The field the arrows step takes the focus from them.
         connect(button, &QToolButton::pressed, this, [this] {
             if (m_buddy && m_buddy->isEnabled())
                 m_buddy->setFocus(Qt::MouseFocusReason);
         });
     }
+    connect(m_up, &QToolButton::clicked, this, [this] { step(1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
     setFocusPolicy(Qt::TabFocus);
 }
 

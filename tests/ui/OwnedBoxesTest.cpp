@@ -24,7 +24,14 @@ protected:
 
     static bool ownedBy(QMessageBox &box, QWidget *owner) { return box.parentWidget() == owner; }
 
+    void TearDown() override
+    {
+        EXPECT_FALSE(leftovers.answered()) << "a box stayed open without an answer";
+        WindowTest::TearDown();
+    }
+
     QtPrompter boxes;
+    LeftoverBoxGuard leftovers;
 };
 
 // ---- an owned box keeps the window from taking input ------------------------
@@ -47,6 +54,8 @@ class OwnedBoxTest : public RealBoxesTest, public ::testing::WithParamInterface<
 TEST_P(OwnedBoxTest, AClickOnTheWindowWhileTheBoxIsOpenChangesNothing)
 {
     CDIZaRuviDlg &w = startOnDeck();
+    // The window names itself the owner of its boxes.
+    EXPECT_EQ(boxes.mainWindow(), &w);
     clickThroughWindowSystem(button(dlg::IDC_BTN_ADD));
     ASSERT_EQ(g_bModified, 1);
     const std::vector<std::string> lines = listLines();

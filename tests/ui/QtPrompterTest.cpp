@@ -39,6 +39,7 @@ protected:
     {
         // No box is left behind.
         EXPECT_TRUE(shownBoxes().empty());
+        EXPECT_FALSE(leftovers.answered()) << "a box stayed open without an answer";
     }
 
     // What a box showed as, seen from inside its own loop.
@@ -79,6 +80,7 @@ protected:
     QPushButton *button = nullptr;
     int clicks = 0;
     QtPrompter prompter;
+    LeftoverBoxGuard leftovers;
 };
 
 TEST_F(QtPrompterTest, ABoxOwnedByTheMainWindowIsModalToIt)

@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,22 +59,23 @@ void whenBoxShows(std::function<bool(QMessageBox &)> matches,
 {
     auto *poll = new QTimer;
     auto waited = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        for (QMessageBox *box : shownBoxes()) {
-            if (matches(*box)) {
-                poll->stop();
-                poll->deleteLater();
-                action(*box);
-                return;
-            }
-        }
-        *waited += poll->interval();
-        if (*waited > 5000) {
-            poll->stop();
-            poll->deleteLater();
-            ADD_FAILURE() << "the expected message box did not show";
-        }
-    });
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, waited, matches = std::move(matches), action = std::move(action)] {
+                         for (QMessageBox *box : shownBoxes()) {
+                             if (matches(*box)) {
+                                 poll->stop();
+                                 poll->deleteLater();
+                                 action(*box);
+                                 return;
+                             }
+                         }
+                         *waited += poll->interval();
+                         if (*waited > 5000) {
+                             poll->stop();
+                             poll->deleteLater();
+                             ADD_FAILURE() << "the expected message box did not show";
+                         }
+                     });
     poll->start(10);
 }
 
@@ -86,6 +88,33 @@ std::vector<QMessageBox *> shownBoxes()
     }
     return boxes;
 }
+
+LeftoverBoxGuard::LeftoverBoxGuard()
+{
+    auto *timer = new QTimer;
+    m_timer.reset(timer);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        const std::vector<QMessageBox *> shown = shownBoxes();
+        for (QMessageBox *box : shown) {
+            if (std::find(m_seen.begin(), m_seen.end(), box) == m_seen.end())
+                continue;
+            m_answered = true;
+            QAbstractButton *least = box->button(QMessageBox::Cancel);
+            if (!least)
+                least = box->button(QMessageBox::No);
+            if (!least)
+                least = box->button(QMessageBox::Ok);
+            if (least)
+                least->click();
+            else
+                box->hide();
+        }
+        m_seen = shown;
+    });
+    timer->start(3000);
+}
+
+LeftoverBoxGuard::~LeftoverBoxGuard() = default;
 
 // ---- prompter --------------------------------------------------------------
 

@@ -137,6 +137,26 @@ void whenBoxShows(std::function<bool(QMessageBox &)> matches,
 // The message boxes on the screen.
 std::vector<QMessageBox *> shownBoxes();
 
+// While it lives, answers a message box that stays on the screen unanswered
+// for three seconds or more with the answer that changes least, so that a
+// fault leaves a failed test instead of a hung one.
+class LeftoverBoxGuard
+{
+public:
+    LeftoverBoxGuard();
+    ~LeftoverBoxGuard();
+    LeftoverBoxGuard(const LeftoverBoxGuard &) = delete;
+    LeftoverBoxGuard &operator=(const LeftoverBoxGuard &) = delete;
+
+    // Whether it had to answer a box.
+    bool answered() const { return m_answered; }
+
+private:
+    std::unique_ptr<QObject> m_timer;
+    std::vector<QMessageBox *> m_seen;
+    bool m_answered = false;
+};
+
 // Which of the form's fields are enabled, as a set of names:
 // RefNo DataType Description Units Min Max Equation.
 std::string enabledFields(CDIZaRuviDlg &window);
