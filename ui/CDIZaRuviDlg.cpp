@@ -13,8 +13,10 @@
 #include "ui/CardToolTips.h"
 #include "ui/DeckNavigator.h"
 #include "ui/DialogTemplate.h"
+#include "ui/DropDownList.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/FieldEdit.h"
+#include "ui/FocusFallback.h"
 #include "ui/Globals.h"
 #include "ui/HelpRouter.h"
 #include "ui/LineListModel.h"
@@ -153,9 +155,12 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
 {
     m_nDataType = kMirrorNoDataType;
     setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // A normal top-level window to the window manager, not a dialog: the
+    // program's one window has its own taskbar entry. No minimise or
+    // maximise button, and a fixed size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
     buildMenu();
     buildControls();
@@ -169,6 +174,10 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     m_navigator->connectCommands([this](int command) { return menuAction(command); });
     new CardToolTips(m_lstLines, *m_lineModel, m_edtEquation, m_edtDescription, m_cboCardType,
                      font(), this);
+    m_focusFallback = new FocusFallback(this, m_edtEquation);
+    // The boxes owned by the window are modal to it.
+    if (m_environment.prompter)
+        m_environment.prompter->setMainWindow(this);
     new HelpRouter(this, [this](std::uint64_t context) { m_environment.winHelp(context); });
 }
 
@@ -386,6 +395,14 @@ void CDIZaRuviDlg::selectIndex(int index)
 }
 
 // ---- closing -------------------------------------------------------------
+
+bool CDIZaRuviDlg::focusNextPrevChild(bool next)
+{
+    // Also how a control that a rule disables passes its focus on.
+    if (m_focusFallback && m_focusFallback->takeOverFocusMove())
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}
 
 void CDIZaRuviDlg::reject()
 {

@@ -11,6 +11,7 @@
 
 class DeckNavigator;
 class FieldEdit;
+class FocusFallback;
 class LineListModel;
 class Prompter;
 class QAction;
@@ -131,6 +132,7 @@ public slots:
 
 protected:
     void reject() override;
+    bool focusNextPrevChild(bool next) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 #endif
@@ -156,6 +158,7 @@ private:
     QMenuBar *m_menuBar = nullptr;
     LineListModel *m_lineModel = nullptr;
     DeckNavigator *m_navigator = nullptr;
+    FocusFallback *m_focusFallback = nullptr;
 
     std::string m_szSymbolsFile;
     std::string m_szLine;

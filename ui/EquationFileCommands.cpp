@@ -9,6 +9,31 @@
 #include "ui/Messages.h"
 #include "ui/Prompter.h"
 
+namespace {
+
+// Notes whether the window's run ended while this command waited on a box
+// without an owner: the window stays usable behind those boxes and may have
+// been closed in the meantime, and a closed window is not acted on.
+class WindowCloseWatch
+{
+public:
+    explicit WindowCloseWatch(CDIZaRuviDlg *window)
+        : m_connection(QObject::connect(window, &QDialog::finished, [this] { m_closed = true; }))
+    {
+    }
+    ~WindowCloseWatch() { QObject::disconnect(m_connection); }
+    WindowCloseWatch(const WindowCloseWatch &) = delete;
+    WindowCloseWatch &operator=(const WindowCloseWatch &) = delete;
+
+    bool closed() const { return m_closed; }
+
+private:
+    bool m_closed = false;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
+
 void LoadEquationFile(CDIZaRuviDlg &window)
 {
     Prompter &prompter = window.prompter();
@@ -21,15 +46,18 @@ void LoadEquationFile(CDIZaRuviDlg &window)
         return;
     }
     if (g_bModified) {
+        const WindowCloseWatch watch(&window);
         const Prompter::Answer answer = prompter.show(
             msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Owner::None);
-        if (answer == Prompter::Answer::Cancel)
+        if (answer == Prompter::Answer::Cancel || watch.closed())
             return;
         // A save the user asked for that failed would lose the edits it was
         // to keep: the list, the form and the flag stay, and the reload ends.
         // A save declined at its overwrite question is the user's choice.
         if (answer == Prompter::Answer::Yes && SaveEquationFile(window) == kSaveFailed)
+            return;
+        if (watch.closed())
             return;
     }
     std::string bytes;
@@ -50,10 +78,11 @@ int SaveEquationFile(CDIZaRuviDlg &window)
 {
     Prompter &prompter = window.prompter();
     if (pathExists(g_szInputFile)) {
+        const WindowCloseWatch watch(&window);
         const Prompter::Answer answer = prompter.show(
             msg::format(msg::kOverwriteFormat, g_szInputFile), msg::kWarningCaption,
             Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, Prompter::Owner::None);
-        if (answer != Prompter::Answer::Yes)
+        if (answer != Prompter::Answer::Yes || watch.closed())
             return kOverwriteDeclined;
     }
     bool saved = false;

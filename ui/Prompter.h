@@ -19,6 +19,9 @@ public:
     enum class Owner { MainWindow, None, Window };
 
     virtual ~Prompter() = default;
+    // The window that owns the boxes shown with Owner::MainWindow; the main
+    // window names itself when it is built.
+    virtual void setMainWindow(QWidget *window) { (void)window; }
     virtual Answer show(const std::string &text, const std::string &caption, Buttons buttons,
                         Icon icon, Owner owner = Owner::MainWindow) = 0;
 

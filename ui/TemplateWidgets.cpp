@@ -1,6 +1,7 @@
 #include "ui/TemplateWidgets.h"
 
 #include "ui/DialogTemplate.h"
+#include "ui/DropDownList.h"
 #include "ui/FieldEdit.h"
 #include "ui/LineListView.h"
 #include "ui/UpDownControl.h"
@@ -56,7 +57,7 @@ QHash<int, QWidget *> createTemplateWidgets(QWidget &window, int top, QAbstractI
             break;
         }
         case Kind::DropDownList:
-            widget = new QComboBox(parent);
+            widget = new DropDownList(parent);
             break;
         case Kind::Edit:
             widget = new FieldEdit(parent);
@@ -87,12 +88,14 @@ QHash<int, QWidget *> createTemplateWidgets(QWidget &window, int top, QAbstractI
         }
     }
     // The form's fields are named by their labels, for the keyboard and for
-    // assistive technology alike.
+    // assistive technology alike. A label named by the label beside it (the
+    // input path) keeps its own text as its name; the buddy relation ties
+    // the two together.
     for (const auto &[label, buddyId] : buddies) {
         QWidget *field = controls.value(buddyId);
-        field->setAccessibleName(label->text());
-        if (field->focusPolicy() != Qt::NoFocus)
-            label->setBuddy(field);
+        if (!qobject_cast<QLabel *>(field))
+            field->setAccessibleName(label->text());
+        label->setBuddy(field);
     }
     // The template's group box stands behind the keypad it frames.
     for (QGroupBox *group : window.findChildren<QGroupBox *>())

@@ -121,9 +121,10 @@ TEST_F(StartupTest, NormalStartShowsTheDeckAndAnEmptyComment)
          {dlg::IDC_EDT_REF_NO, dlg::IDC_EDT_DESCRIPTION, dlg::IDC_EDT_MIN, dlg::IDC_EDT_MAX})
         EXPECT_EQ(field(id)->text(), "") << "field " << id;
     EXPECT_EQ(enabledFields(w), kCommentFields);
-    // Card Type and the arrows are never switched off.
-    for (int id : {dlg::IDC_CBO_CARD_TYPE, dlg::IDC_SPN_REF_NO, dlg::IDC_SPN_MIN, dlg::IDC_SPN_MAX})
-        EXPECT_TRUE(control(id)->isEnabled()) << "control " << id;
+    // Card Type is never switched off; the arrows go with their fields.
+    EXPECT_TRUE(control(dlg::IDC_CBO_CARD_TYPE)->isEnabled());
+    for (int id : {dlg::IDC_SPN_REF_NO, dlg::IDC_SPN_MIN, dlg::IDC_SPN_MAX})
+        EXPECT_FALSE(control(id)->isEnabled()) << "control " << id;
     EXPECT_EQ(box(dlg::IDC_CBO_SYMBOLS)->currentIndex(), 0);
     EXPECT_EQ(box(dlg::IDC_CBO_SYMBOLS)->currentText(), "DIA pipe diameter");
 

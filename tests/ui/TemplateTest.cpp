@@ -3,6 +3,7 @@
 #include "ui/DialogTemplate.h"
 #include "ui/FieldEdit.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace uitest;
 
@@ -224,6 +226,23 @@ TEST_F(TemplateTest, HelpIdsLabelsAndBuddies)
     }
 }
 
+// The input path's label is named by "Input File:" beside it through the
+// label relation; what a screen reader reads for the label itself is the
+// path it shows.
+TEST_F(TemplateTest, TheInputPathIsReadAsTheInputFileLabelsOwnText)
+{
+    QWidget *path = window().control(1051);
+    QAccessibleInterface *pathInterface = QAccessible::queryAccessibleInterface(path);
+    ASSERT_NE(pathInterface, nullptr);
+    EXPECT_EQ(pathInterface->text(QAccessible::Name), QString::fromLocal8Bit(install.deckPath()));
+
+    QAccessibleInterface *inputFile = QAccessible::queryAccessibleInterface(unnamed("Input File:"));
+    const auto labels = pathInterface->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().first, inputFile);
+    EXPECT_EQ(inputFile->text(QAccessible::Name), "Input File:");
+}
+
 TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
 {
     struct Item
@@ -279,6 +298,24 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
     }
     EXPECT_EQ(window().menuAction(dlg::ID_FILE_OPEN)->text(), "&Open...");
     EXPECT_EQ(window().menuAction(dlg::ID_FILE_SAVE_AS)->text(), "Save &As...");
+}
+
+// The program's one window is a normal top-level window to the window
+// manager, not a dialog and not transient for another window, so taskbars
+// and window switchers list it.
+TEST_F(TemplateTest, TheMainWindowIsANormalTopLevelWindow)
+{
+    EXPECT_EQ(window().windowType(), Qt::Window);
+    ASSERT_NE(window().windowHandle(), nullptr);
+    EXPECT_EQ(window().windowHandle()->type(), Qt::Window);
+    EXPECT_EQ(window().windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(window().parentWidget(), nullptr);
+    const Qt::WindowFlags flags = window().windowFlags();
+    for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
+                                Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_TRUE(flags & hint) << "missing caption hint " << int(hint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window().windowHandle()->minimumSize(), window().windowHandle()->maximumSize());
 }
 
 TEST_F(TemplateTest, FixedSizeWindowWithCloseAsDefault)

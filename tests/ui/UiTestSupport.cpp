@@ -5,12 +5,19 @@
 #include "ui/Globals.h"
 #include "ui/UpDownControl.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
@@ -20,6 +27,92 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace uitest {
+
+// ---- input through the window system ---------------------------------------
+
+void clickThroughWindowSystem(QWidget *target, std::optional<QPoint> at, Qt::MouseButton button)
+{
+    QWidget *top = target->window();
+    ASSERT_NE(top->windowHandle(), nullptr) << "the window is not shown";
+    QTest::mouseClick(top->windowHandle(), button, {},
+                      target->mapTo(top, at.value_or(target->rect().center())));
+}
+
+void wheelThroughWindowSystem(QWidget *target, int angleDelta)
+{
+    QWidget *top = target->window();
+    ASSERT_NE(top->windowHandle(), nullptr) << "the window is not shown";
+    const QPointF local = target->mapTo(top, target->rect().center());
+    QWheelEvent wheel(local, top->mapToGlobal(local), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As the window system sends it: to the window, which finds the widget
+    // under the pointer and lets the event travel up from there (sendEvent
+    // would mark it as the program's own, which goes to one widget only).
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QCoreApplication::instance()->notify(top->windowHandle(), &wheel);
+}
+
+void whenBoxShows(std::function<bool(QMessageBox &)> matches,
+                  std::function<void(QMessageBox &)> action)
+{
+    auto *poll = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, waited, matches = std::move(matches), action = std::move(action)] {
+                         for (QMessageBox *box : shownBoxes()) {
+                             if (matches(*box)) {
+                                 poll->stop();
+                                 poll->deleteLater();
+                                 action(*box);
+                                 return;
+                             }
+                         }
+                         *waited += poll->interval();
+                         if (*waited > 5000) {
+                             poll->stop();
+                             poll->deleteLater();
+                             ADD_FAILURE() << "the expected message box did not show";
+                         }
+                     });
+    poll->start(10);
+}
+
+std::vector<QMessageBox *> shownBoxes()
+{
+    std::vector<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+LeftoverBoxGuard::LeftoverBoxGuard()
+{
+    auto *timer = new QTimer;
+    m_timer.reset(timer);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        const std::vector<QMessageBox *> shown = shownBoxes();
+        for (QMessageBox *box : shown) {
+            if (std::find(m_seen.begin(), m_seen.end(), box) == m_seen.end())
+                continue;
+            m_answered = true;
+            QAbstractButton *least = box->button(QMessageBox::Cancel);
+            if (!least)
+                least = box->button(QMessageBox::No);
+            if (!least)
+                least = box->button(QMessageBox::Ok);
+            if (least)
+                least->click();
+            else
+                box->hide();
+        }
+        m_seen = shown;
+    });
+    timer->start(3000);
+}
+
+LeftoverBoxGuard::~LeftoverBoxGuard() = default;
 
 // ---- prompter --------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "ui/LineListModel.h"
 #include "ui/Prompter.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <deque>
@@ -25,6 +26,7 @@
 class FieldEdit;
 class QComboBox;
 class QListView;
+class QMessageBox;
 class QPushButton;
 class UpDownControl;
 
@@ -108,6 +110,44 @@ inline const std::string kSecondComment = "* END";
 std::vector<std::string> lines();
 std::string text();
 } // namespace deck
+
+// Input as the window system delivers it: through the top-level window, so
+// that a modal box blocks it, the pointer's target is found under the point,
+// and the focus follows the widgets' policies.
+// A click at `at` in `target` (its centre by default).
+void clickThroughWindowSystem(QWidget *target, std::optional<QPoint> at = std::nullopt,
+                              Qt::MouseButton button = Qt::LeftButton);
+// One turn of the mouse wheel over the centre of `target`, with the pointer
+// there (120 is one notch away from the user).
+void wheelThroughWindowSystem(QWidget *target, int angleDelta);
+
+// Runs `action` once, from the event loop, on the first shown message box
+// that `matches`; the box's own loop runs meanwhile. Fails the test when no
+// such box shows within five seconds.
+void whenBoxShows(std::function<bool(QMessageBox &)> matches,
+                  std::function<void(QMessageBox &)> action);
+// The message boxes on the screen.
+std::vector<QMessageBox *> shownBoxes();
+
+// While it lives, answers a message box that stays on the screen unanswered
+// for three seconds or more with the answer that changes least, so that a
+// fault leaves a failed test instead of a hung one.
+class LeftoverBoxGuard
+{
+public:
+    LeftoverBoxGuard();
+    ~LeftoverBoxGuard();
+    LeftoverBoxGuard(const LeftoverBoxGuard &) = delete;
+    LeftoverBoxGuard &operator=(const LeftoverBoxGuard &) = delete;
+
+    // Whether it had to answer a box.
+    bool answered() const { return m_answered; }
+
+private:
+    std::unique_ptr<QObject> m_timer;
+    std::vector<QMessageBox *> m_seen;
+    bool m_answered = false;
+};
 
 // Which of the form's fields are enabled, as a set of names:
 // RefNo DataType Description Units Min Max Equation.
