@@ -1,8 +1,8 @@
 #include "deck/EquationFile.h"
 
 #include "deck/LineList.h"
+#include "deck/SaveFileOps.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -71,27 +71,12 @@ std::string serializeDeck(const LineList &lines, LineEnd lineEnd)
 
 ReadStatus readEquationFile(const std::string &path, std::string &bytes)
 {
-    if (path.empty())
-        return ReadStatus::CannotOpen;
-
     // Opened for updating as well as reading: a file the user may not write
-    // is refused here rather than at the save.
-    std::FILE *file = std::fopen(path.c_str(), "r+b");
-    if (!file)
-        return ReadStatus::CannotOpen;
-
-    std::string content;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return ReadStatus::CannotOpen;
-
-    bytes = std::move(content);
-    return ReadStatus::Ok;
+    // is refused here rather than at the save. Only a regular file is read,
+    // so a FIFO does not hang the load and a device is not read forever.
+    return fileops::readRegularFile(path, bytes, true) == fileops::ReadResult::Ok
+               ? ReadStatus::Ok
+               : ReadStatus::CannotOpen;
 }
 
 bool pathExists(const std::string &path)

@@ -12,3 +12,8 @@ void LoadEquationFile();
 // Writes the line list to the input file and to the master copy, both or
 // neither.
 int SaveEquationFile();
+
+// Finishes or undoes a save of the input file and the master copy that the
+// end of the process broke off, and tells the user what it found. Runs at
+// start-up before the load, and before every save.
+void RecoverInterruptedSave();

@@ -19,7 +19,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Rename };
+enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Link, Rename };
 
 const char *callName(Call call)
 {
@@ -34,6 +34,8 @@ const char *callName(Call call)
         return "sync";
     case Call::CopyPermissions:
         return "copyPermissions";
+    case Call::Link:
+        return "linkBackup";
     case Call::Rename:
         return "rename";
     }
@@ -79,6 +81,10 @@ public:
     bool rename(const std::string &fromPath, const std::string &toPath) override
     {
         return pass(Call::Rename) && m_real->rename(fromPath, toPath);
+    }
+    bool linkBackup(const std::string &path, std::string &backupPath) override
+    {
+        return pass(Call::Link) && m_real->linkBackup(path, backupPath);
     }
     bool remove(const std::string &path) override { return m_real->remove(path); }
     bool exists(const std::string &path) override { return m_real->exists(path); }
@@ -161,7 +167,7 @@ TEST_F(TwoFolders, NamingTheSameFileTwiceWritesItOnce)
     ASSERT_TRUE(saveFilesAtomically(
         {{m_input, kNewDeck}, {sameInput, kNewDeck}, {newFile, kNewDeck}, {sameNewFile, kNewDeck}},
         &fs));
-    EXPECT_EQ(fs.calls[Call::Write], 2);
+    EXPECT_EQ(fs.calls[Call::Write], 3); // the two files and the record
     EXPECT_EQ(readBytes(m_input), kNewDeck);
     EXPECT_EQ(readBytes(newFile), kNewDeck);
     EXPECT_EQ(folderEntries(m_scratch.path() / "master"),
@@ -216,25 +222,29 @@ TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
     }
 }
 
-// With two existing files the save creates a temporary and reserves a backup
-// name for each, then moves each original aside and its temporary in.
+// With two existing files the save makes a complete temporary beside each
+// and links a backup name to each original; then it writes its record beside
+// the deck (a temporary renamed into place) and renames each temporary over
+// its original.
 const Fault kFaults[] = {
     {"InputReadOnly", Call::CanWrite, 1},
     {"MasterReadOnly", Call::CanWrite, 2},
     {"InputTemporary", Call::CreateTemporary, 1},
-    {"InputBackupName", Call::CreateTemporary, 2},
-    {"MasterTemporary", Call::CreateTemporary, 3},
-    {"MasterBackupName", Call::CreateTemporary, 4},
+    {"MasterTemporary", Call::CreateTemporary, 2},
+    {"RecordTemporary", Call::CreateTemporary, 3},
     {"InputWrite", Call::Write, 1},
     {"MasterWriteDiskFull", Call::Write, 2},
+    {"RecordWrite", Call::Write, 3},
     {"InputSync", Call::Sync, 1},
     {"MasterSync", Call::Sync, 2},
+    {"RecordSync", Call::Sync, 3},
     {"InputPermissions", Call::CopyPermissions, 1},
     {"MasterPermissions", Call::CopyPermissions, 2},
-    {"InputMovedAside", Call::Rename, 1},
+    {"InputBackupLink", Call::Link, 1},
+    {"MasterBackupLink", Call::Link, 2},
+    {"RecordPlaced", Call::Rename, 1},
     {"InputReplaced", Call::Rename, 2},
-    {"MasterMovedAsideAfterInputReplaced", Call::Rename, 3},
-    {"MasterReplacedAfterInputReplaced", Call::Rename, 4},
+    {"MasterReplacedAfterInputReplaced", Call::Rename, 3},
     {"NewMasterPermissions", Call::CopyPermissions, 2, false},
     {"NewMasterPlacedAfterInputReplaced", Call::Rename, 3, false},
 };
@@ -264,6 +274,9 @@ struct RealFault
     unsigned inputFolderMode;
     unsigned inputMode;
     unsigned masterFolderMode;
+    unsigned masterMode;
+    bool cacheWritable; // the user's folders for the record and old bytes
+    bool saved;
 };
 
 // Failures name the row rather than dumping its bytes.
@@ -276,24 +289,42 @@ class UnprivilegedSave : public TwoFolders, public testing::WithParamInterface<R
 {
 };
 
-// Run as a user the permission bits stop, the save meets real refusals.
-TEST_P(UnprivilegedSave, FailsWithoutTouchingEitherFile)
+// Run as a user the permission bits stop, the save meets real refusals: a
+// file it may not write fails the save and leaves both; a folder that takes
+// no new files gets its file written in place, its old bytes kept first in
+// the user's cache folder, and without that folder the save fails too.
+TEST_P(UnprivilegedSave, SavesInPlaceOrFailsWithoutTouchingEitherFile)
 {
     const RealFault &fault = GetParam();
+    const stdfs::path home = m_scratch.path() / "home";
+    stdfs::create_directory(home);
+    stdfs::permissions(home, stdfs::perms(fault.cacheWritable ? 0777 : 0555));
     stdfs::permissions(m_scratch.path(), stdfs::perms(0755));
     stdfs::permissions(m_input, stdfs::perms(fault.inputMode));
-    stdfs::permissions(m_master, stdfs::perms(0666));
+    stdfs::permissions(m_master, stdfs::perms(fault.masterMode));
     stdfs::permissions(m_scratch.path() / "input", stdfs::perms(fault.inputFolderMode));
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(fault.masterFolderMode));
     const std::vector<FileContent> files = both();
-    EXPECT_EQ(runUnprivileged([&files] { return saveFilesAtomically(files) ? 0 : 1; }), 1);
+    EXPECT_EQ(runUnprivileged([&files, &home] {
+                  ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+                  ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+                  return saveFilesAtomically(files) ? 0 : 1;
+              }),
+              fault.saved ? 0 : 1);
 
     stdfs::permissions(m_scratch.path() / "input", stdfs::perms(0755));
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(0755));
-    EXPECT_EQ(readBytes(m_input), kOldDeck);
-    EXPECT_EQ(readBytes(m_master), kOldMaster);
+    EXPECT_EQ(readBytes(m_input), fault.saved ? kNewDeck : kOldDeck);
+    EXPECT_EQ(readBytes(m_master), fault.saved ? kNewDeck : kOldMaster);
     EXPECT_EQ(permissionBits(m_input), fault.inputMode);
+    EXPECT_EQ(permissionBits(m_master), fault.masterMode);
     expectNoStrayFiles();
+    // Neither a record nor a copy of old bytes outlives the save.
+    for (const char *folder : {"state/DIZaRuvi", "cache/DIZaRuvi"}) {
+        if (stdfs::exists(home / folder)) {
+            EXPECT_EQ(folderEntries(home / folder), std::set<std::string>{}) << folder;
+        }
+    }
 }
 
 TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
@@ -311,13 +342,15 @@ TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
     expectNoStrayFiles();
 }
 
-INSTANTIATE_TEST_SUITE_P(Permissions, UnprivilegedSave,
-                         testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555},
-                                         RealFault{"InputFileReadOnly", 0777, 0444, 0777},
-                                         RealFault{"InputFolderUnwritable", 0555, 0666, 0777}),
-                         [](const testing::TestParamInfo<RealFault> &row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, UnprivilegedSave,
+    testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555, 0666, true, true},
+                    RealFault{"InputFolderUnwritable", 0555, 0666, 0777, 0666, true, true},
+                    RealFault{"BothFoldersUnwritable", 0555, 0646, 0555, 0666, true, true},
+                    RealFault{"InputFileReadOnly", 0777, 0444, 0777, 0666, true, false},
+                    RealFault{"MasterFolderAndFileUnwritable", 0777, 0666, 0555, 0444, true, false},
+                    RealFault{"InPlaceWithoutACacheFolder", 0555, 0666, 0777, 0666, false, false}),
+    [](const testing::TestParamInfo<RealFault> &row) { return std::string(row.param.name); });
 #endif
 
 } // namespace
