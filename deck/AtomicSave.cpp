@@ -764,11 +764,12 @@ SaveRecovery recoverInterruptedSave(const std::vector<std::string> &paths, SaveF
 
     bool recordLeft = false;
     for (const std::string &recordPath : {recordBesideDeck(deck), recordInStateFolder(deck, *fs)}) {
-        if (recordPath.empty() || !fs->exists(recordPath))
-            continue;
+        // A record that cannot be read (in a folder of another user's) is
+        // not ours to act on.
         std::string text;
-        const std::optional<Record> record =
-            fs->read(recordPath, text) ? parseRecord(text) : std::nullopt;
+        if (recordPath.empty() || !fs->exists(recordPath) || !fs->read(recordPath, text))
+            continue;
+        const std::optional<Record> record = parseRecord(text);
         SaveRecovery::Outcome outcome = SaveRecovery::Outcome::Undone;
         if (record) {
             outcome = settle(*record, *fs);

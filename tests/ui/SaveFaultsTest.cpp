@@ -138,8 +138,9 @@ std::string textOf(const std::vector<std::string> &lines)
 
 // ---- a save that fails at a chosen step ----------------------------------------
 
-enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Rename };
-enum class Side { Deck, Master };
+enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Link, Rename };
+// The save's record of what it is about to do lives beside the deck.
+enum class Side { Deck, Master, Record };
 
 const char *callName(Call call)
 {
@@ -154,6 +155,8 @@ const char *callName(Call call)
         return "sync";
     case Call::CopyPermissions:
         return "copyPermissions";
+    case Call::Link:
+        return "linkBackup";
     case Call::Rename:
         return "rename";
     }
@@ -171,8 +174,10 @@ struct Step
 
 void PrintTo(const Step &step, std::ostream *out)
 {
-    *out << callName(step.call) << " #" << step.number << " in the "
-         << (step.side == Side::Deck ? "deck" : "master") << " folder";
+    *out << callName(step.call) << " #" << step.number << " of the "
+         << (step.side == Side::Deck     ? "deck"
+             : step.side == Side::Master ? "master copy"
+                                         : "record");
 }
 
 // The real file system, which fails one chosen step as the real call would
@@ -222,6 +227,10 @@ public:
     {
         return pass(Call::Rename, fromPath) && m_real->rename(fromPath, toPath);
     }
+    bool linkBackup(const std::string &path, std::string &backupPath) override
+    {
+        return pass(Call::Link, path) && m_real->linkBackup(path, backupPath);
+    }
     bool remove(const std::string &path) override { return m_real->remove(path); }
     bool exists(const std::string &path) override { return m_real->exists(path); }
     bool canWrite(const std::string &path) override
@@ -238,7 +247,11 @@ private:
         const std::string folder = stdfs::path(path).parent_path().string();
         EXPECT_TRUE(folder == m_deckFolder || folder == m_masterFolder)
             << callName(call) << " of " << path;
-        const Side side = folder == m_masterFolder ? Side::Master : Side::Deck;
+        const bool record =
+            stdfs::path(path).filename().string().find(".dizaruvi-save") != std::string::npos;
+        const Side side = record                     ? Side::Record
+                          : folder == m_masterFolder ? Side::Master
+                                                     : Side::Deck;
         const int number =
             1 + static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step &step) {
                 return step.call == call && step.side == side;
@@ -330,15 +343,16 @@ TEST_P(SaveFaultTest, LeavesBothFilesTheFlagAndNoTemporary)
 }
 
 // With both files present the save checks that each may be written, makes a
-// complete temporary beside each and reserves a backup name for it, then
-// moves each original aside and its temporary in; the deck goes first.
+// complete temporary beside each and links a backup name to it, writes its
+// record beside the deck, then renames each temporary over its original; the
+// deck goes first.
 const SaveFault kSaveFaults[] = {
     {"DeckReadOnly", {Call::CanWrite, Side::Deck, 1}},
     {"MasterReadOnly", {Call::CanWrite, Side::Master, 1}},
     {"DeckTemporaryNotOpened", {Call::CreateTemporary, Side::Deck, 1}},
-    {"DeckBackupNameNotOpened", {Call::CreateTemporary, Side::Deck, 2}},
+    {"DeckBackupNotLinked", {Call::Link, Side::Deck, 1}},
     {"MasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}},
-    {"MasterBackupNameNotOpened", {Call::CreateTemporary, Side::Master, 2}},
+    {"MasterBackupNotLinked", {Call::Link, Side::Master, 1}},
     {"DeckWriteFailed", {Call::Write, Side::Deck, 1}},
     {"DeckDiskFull", {Call::Write, Side::Deck, 1}, true},
     {"MasterWriteFailed", {Call::Write, Side::Master, 1}},
@@ -347,10 +361,13 @@ const SaveFault kSaveFaults[] = {
     {"MasterSyncFailed", {Call::Sync, Side::Master, 1}},
     {"DeckPermissionsNotCopied", {Call::CopyPermissions, Side::Deck, 1}},
     {"MasterPermissionsNotCopied", {Call::CopyPermissions, Side::Master, 1}},
-    {"DeckNotMovedAside", {Call::Rename, Side::Deck, 1}},
-    {"DeckNotReplaced", {Call::Rename, Side::Deck, 2}},
-    {"MasterNotMovedAsideAfterDeckReplaced", {Call::Rename, Side::Master, 1}},
-    {"MasterNotReplacedAfterDeckReplaced", {Call::Rename, Side::Master, 2}},
+    {"RecordNotOpened", {Call::CreateTemporary, Side::Record, 1}},
+    {"RecordWriteFailed", {Call::Write, Side::Record, 1}},
+    {"RecordDiskFull", {Call::Write, Side::Record, 1}, true},
+    {"RecordSyncFailed", {Call::Sync, Side::Record, 1}},
+    {"RecordNotPlaced", {Call::Rename, Side::Record, 1}},
+    {"DeckNotReplaced", {Call::Rename, Side::Deck, 1}},
+    {"MasterNotReplacedAfterDeckReplaced", {Call::Rename, Side::Master, 1}},
     // A master copy that does not exist yet must still not exist afterwards.
     {"NewMasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}, false, false},
     {"NewMasterDiskFull", {Call::Write, Side::Master, 1}, true, false},
@@ -388,7 +405,7 @@ TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndGoesOn)
     click(dlg::IDC_BTN_ADD);
     const Folders before = foldersOf(install);
     // The deepest failure: the deck already replaced when the master copy fails.
-    fs.arm({Call::Rename, Side::Master, 2}, false);
+    fs.arm({Call::Rename, Side::Master, 1}, false);
     prompter.expect("DIZaRuvi Question", Prompter::Answer::Yes);
     prompter.expect(kWarning, Prompter::Answer::Yes);
     prompter.expect(kWarning, Prompter::Answer::Ok);
@@ -535,6 +552,9 @@ struct PermissionRow
     unsigned masterMode;
     unsigned masterFolderMode;
     bool saved;
+    // The user's folders for the save's record and the old bytes of a file
+    // written in place.
+    bool cacheWritable = true;
 };
 
 void PrintTo(const PermissionRow &row, std::ostream *out)
@@ -548,7 +568,7 @@ class UnprivilegedSaveTest : public WindowTest, public testing::WithParamInterfa
 
 // The save runs in a child process as "nobody" when the tests run as root,
 // whom permission bits do not stop; as anyone else it runs as that user.
-TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
+TEST_P(UnprivilegedSaveTest, SavesWhereItMayAndElseLeavesBothFiles)
 {
     const PermissionRow &row = GetParam();
     startOnDeck();
@@ -560,6 +580,9 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
     stdfs::permissions(install.deckPath(), stdfs::perms(row.deckMode));
     stdfs::permissions(install.masterPath(), stdfs::perms(row.masterMode));
     stdfs::permissions(install.lineSizeEqnDir(), stdfs::perms(row.masterFolderMode));
+    const stdfs::path home = root / "home";
+    stdfs::create_directory(home);
+    stdfs::permissions(home, stdfs::perms(row.cacheWritable ? 0777 : 0555));
     const Folders before = foldersOf(install);
 
     enum { kSaveAsExpected, kCannotReachTheFiles = 77, kOtherMessages, kFlagWrong, kTestFailed };
@@ -567,6 +590,8 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
     const int code = runUnprivileged([&] {
         if (::access(deckPath.c_str(), R_OK) != 0)
             return int(kCannotReachTheFiles);
+        ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
         prompter.expect(kWarning, Prompter::Answer::Yes);
         if (!row.saved)
             prompter.expect(kWarning, Prompter::Answer::Ok);
@@ -604,7 +629,11 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
 
 INSTANTIATE_TEST_SUITE_P(
     Permissions, UnprivilegedSaveTest,
-    testing::Values(PermissionRow{"MasterFolderUnwritable", 0666, 0666, 0555, false},
+    // A folder that takes no new files gets its file written in place, once
+    // its old bytes are kept in the user's cache folder; without one, no save.
+    testing::Values(PermissionRow{"MasterFolderUnwritable", 0666, 0666, 0555, true},
+                    PermissionRow{"MasterFolderUnwritableWithoutACache", 0666, 0666, 0555, false,
+                                  false},
                     PermissionRow{"MasterFileReadOnly", 0666, 0444, 0777, false},
                     PermissionRow{"DeckFileReadOnly", 0444, 0666, 0777, false},
                     // Shows that the user could have saved but for the row's one obstacle.
