@@ -584,6 +584,7 @@ bool saveAtomically(const std::vector<std::pair<std::string, const std::string *
         return true;
     if (targets.front().path.empty())
         return false;
+    const fileops::FolderLock lock(targets.front().path);
     return SaveRun(std::move(targets), *fs).run();
 }
 
@@ -761,6 +762,7 @@ SaveRecovery recoverInterruptedSave(const std::vector<std::string> &paths, SaveF
     if (targets.empty() || targets.front().path.empty())
         return report;
     const std::string &deck = targets.front().path;
+    const fileops::FolderLock lock(deck);
 
     bool recordLeft = false;
     for (const std::string &recordPath : {recordBesideDeck(deck), recordInStateFolder(deck, *fs)}) {

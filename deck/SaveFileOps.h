@@ -52,6 +52,22 @@ std::string followLink(const std::string &path);
 // An absolute, normalised form of `path` to compare and key by.
 std::string normalPath(const std::string &path);
 
+// Holds the folder of `path` for one save or recovery at a time, across
+// processes: a second editor on the same deck waits rather than finishing or
+// sweeping away a save that is still running. Released when it goes out of
+// scope, or when the process ends.
+class FolderLock
+{
+public:
+    explicit FolderLock(const std::string &path);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_handle = -1;
+};
+
 // The names in a folder; empty when it cannot be read.
 std::vector<std::string> folderNames(const std::string &folder);
 // Creates a folder and its parents, for the owner alone.

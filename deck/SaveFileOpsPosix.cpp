@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if __has_include(<sys/xattr.h>)
@@ -309,6 +310,21 @@ std::string normalPath(const std::string &path)
         normal = normal.lexically_normal();
     }
     return normal.string();
+}
+
+FolderLock::FolderLock(const std::string &path)
+{
+    const stdfs::path folder = stdfs::path(path).parent_path();
+    m_handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Without the lock (a file system that has none) the save still runs.
+    while (m_handle >= 0 && ::flock(m_handle, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
 }
 
 std::vector<std::string> folderNames(const std::string &folder)

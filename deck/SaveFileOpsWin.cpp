@@ -233,6 +233,15 @@ std::string normalPath(const std::string &path)
     return normal.string();
 }
 
+// A file being replaced here is opened without sharing by the platform
+// itself; the save takes no lock of its own.
+FolderLock::FolderLock(const std::string &path)
+{
+    (void)path;
+}
+
+FolderLock::~FolderLock() = default;
+
 std::vector<std::string> folderNames(const std::string &folder)
 {
     std::vector<std::string> names;

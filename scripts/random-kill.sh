@@ -35,7 +35,7 @@ for ((i = 1; i <= runs; i++)); do
   delay=$(( RANDOM * 32768 + RANDOM ))
   delay=$(( delay % (took + took / 5 + 1) ))
   "$probe" save "$deck" "$master" "$new" & pid=$!
-  sleep "$(printf '0.%06d' "$delay")" 2>/dev/null || sleep "$(awk "BEGIN{print $delay/1000000}")"
+  sleep "$(awk "BEGIN { printf \"%.6f\", $delay / 1000000 }")"
   if kill -9 "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
   wait "$pid" 2>/dev/null || true
   before=$(find "$work/data" "$work/eqn" "$work/state" "$work/cache" -type f \
