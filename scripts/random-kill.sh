@@ -32,8 +32,11 @@ kills=0 broken=0 leftovers_before=0 leftovers_after=0 told=0
 for ((i = 1; i <= runs; i++)); do
   if ((i % 2)); then old=$work/old.ref; new=$work/new.ref; else old=$work/new.ref; new=$work/old.ref; fi
   cp "$old" "$deck"; cp "$old" "$master"
+  # Half the kills anywhere in the save, half near its end, where the files
+  # are replaced and the record lives for a few milliseconds only.
   delay=$(( RANDOM * 32768 + RANDOM ))
-  delay=$(( delay % (took + took / 5 + 1) ))
+  if ((i % 4 < 2)); then delay=$(( delay % (took + took / 5 + 1) ))
+  else delay=$(( took * 9 / 10 + delay % (took / 5 + 1) )); fi
   "$probe" save "$deck" "$master" "$new" & pid=$!
   sleep "$(awk "BEGIN { printf \"%.6f\", $delay / 1000000 }")"
   if kill -9 "$pid" 2>/dev/null; then kills=$((kills + 1)); fi

@@ -131,6 +131,7 @@ private:
         if (m_death == Death::Torn && writesBytes)
             return true;
         ::_exit(kDied);
+        return false; // not reached
     }
     template <typename Part> [[noreturn]] void tear(Part part)
     {
