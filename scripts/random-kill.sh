@@ -22,9 +22,12 @@ head -c $((size << 20)) < <(base64 -w 95 /dev/urandom) > "$work/new.ref"
 
 # How long one save takes, to spread the kills over it.
 cp "$work/old.ref" "$deck"; cp "$work/old.ref" "$master"
-start=$(date +%s%N)
-"$probe" save "$deck" "$master" "$work/new.ref"
-took=$(( ($(date +%s%N) - start) / 1000 ))   # microseconds
+took=0
+for ((i = 0; i < 3; i++)); do
+  start=$(date +%s%N)
+  "$probe" save "$deck" "$master" "$work/new.ref"
+  took=$(( took + ($(date +%s%N) - start) / 3000 ))   # microseconds, the mean of three
+done
 echo "one save of two ${size} MB files: $((took / 1000)) ms"
 
 declare -A outcome=()
@@ -36,7 +39,7 @@ for ((i = 1; i <= runs; i++)); do
   # are replaced and the record lives for a few milliseconds only.
   delay=$(( RANDOM * 32768 + RANDOM ))
   if ((i % 4 < 2)); then delay=$(( delay % (took + took / 5 + 1) ))
-  else delay=$(( took * 9 / 10 + delay % (took / 5 + 1) )); fi
+  else delay=$(( took * 19 / 20 + delay % (took / 10 + 1) )); fi
   "$probe" save "$deck" "$master" "$new" & pid=$!
   sleep "$(awk "BEGIN { printf \"%.6f\", $delay / 1000000 }")"
   if kill -9 "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
