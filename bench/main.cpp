@@ -8,7 +8,7 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
-#include "startup/HostRegistry.h"
+#include "deck/Paths.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/Globals.h"
@@ -91,16 +91,13 @@ class EditorSession
 public:
     EditorSession(const std::string &deckPath, BenchPrompter &prompter)
     {
-        DlgEnvironment environment;
-        environment.registry = &m_registry;
+        DlgEnvironment environment =
+            makeDlgEnvironment(deckPath + " linszeqn.rpn linszeqn.ctx", false);
         environment.prompter = &prompter;
-        environment.commandLine = deckPath + " linszeqn.rpn linszeqn.ctx";
-        environment.commandLineHasProgramPath = false;
         environment.exitProcess = [](int code) {
             std::fprintf(stderr, "the editor asked to end the process with %d\n", code);
             std::exit(2);
         };
-        environment.winHelp = [](std::uint64_t) {};
         environment.pause = [](int) {};
         environment.choosePrinter = [](QPrinter &, const QString &) { return false; };
         g_bModified = 0;
@@ -121,7 +118,6 @@ public:
     LineListModel &model() { return m_window->lineModel(); }
 
 private:
-    HostRegistry m_registry;
     std::unique_ptr<CDIZaRuviDlg> m_window;
     bool m_started = false;
 };
@@ -370,8 +366,8 @@ void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, s
             allSaved = writeAndSync(referenceDeck, deck.bytes) && allSaved;
             allSaved = writeAndSync(referenceMaster, deck.bytes) && allSaved;
         }));
-        save.push_back(
-            measure::timeOnce([&] { allSaved = SaveEquationFile() == kSaved && allSaved; }));
+        save.push_back(measure::timeOnce(
+            [&] { allSaved = SaveEquationFile(session.window()) == kSaved && allSaved; }));
     }
     m_prompter.answerOverwrite = false;
     std::string saved;

@@ -69,6 +69,11 @@ std::string serializeDeck(const LineList &lines, LineEnd lineEnd)
     return joinLines(lines, lineEnd);
 }
 
+bool canOpenEquationFile(const std::string &path)
+{
+    return fileops::openRegularFile(path, true) == fileops::ReadResult::Ok;
+}
+
 ReadStatus readEquationFile(const std::string &path, std::string &bytes)
 {
     // Opened for updating as well as reading: a file the user may not write
@@ -77,27 +82,4 @@ ReadStatus readEquationFile(const std::string &path, std::string &bytes)
     return fileops::readRegularFile(path, bytes, true) == fileops::ReadResult::Ok
                ? ReadStatus::Ok
                : ReadStatus::CannotOpen;
-}
-
-bool pathExists(const std::string &path)
-{
-    if (path.empty())
-        return false;
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-std::string joinPath(const std::string &folder, const std::string &name)
-{
-#ifdef _WIN32
-    constexpr char kSeparator = '\\';
-    const bool endsWithSeparator =
-        !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-#else
-    constexpr char kSeparator = '/';
-    const bool endsWithSeparator = !folder.empty() && folder.back() == '/';
-#endif
-    if (endsWithSeparator)
-        return folder + name;
-    return folder + kSeparator + name;
 }

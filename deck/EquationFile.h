@@ -36,8 +36,6 @@ enum class ReadStatus { Ok, CannotOpen };
 // opened, as does a path too long for the platform, and so does anything
 // but a regular file (a folder, a FIFO, a device).
 ReadStatus readEquationFile(const std::string &path, std::string &bytes);
-
-bool pathExists(const std::string &path);
-
-// Joins a folder and a name with the platform's separator.
-std::string joinPath(const std::string &folder, const std::string &name);
+// Whether the load can open the file as readEquationFile does, without
+// reading it.
+bool canOpenEquationFile(const std::string &path);

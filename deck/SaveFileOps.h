@@ -21,6 +21,8 @@ enum class ReadResult {
 // Reads the regular file at `path` (links followed) whole. With `forUpdate`
 // the file must also open for writing, as the load asks of the deck.
 ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate = false);
+// Whether readRegularFile would open the file, without reading it.
+ReadResult openRegularFile(const std::string &path, bool forUpdate = false);
 
 // Creates `path` empty and exclusively, for the owner alone.
 bool createExclusive(const std::string &path, int &error);

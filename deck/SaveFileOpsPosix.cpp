@@ -169,6 +169,26 @@ ReadResult readRegularFile(const std::string &path, std::string &bytes, bool for
     return ReadResult::Ok;
 }
 
+ReadResult openRegularFile(const std::string &path, bool forUpdate)
+{
+    if (path.empty())
+        return ReadResult::CannotOpen;
+    struct stat status
+    {
+    };
+    if (::stat(path.c_str(), &status) != 0)
+        return ReadResult::CannotOpen;
+    if (!S_ISREG(status.st_mode))
+        return ReadResult::NotRegular;
+    Descriptor file(
+        ::open(path.c_str(), (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.valid())
+        return ReadResult::CannotOpen;
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return ReadResult::NotRegular;
+    return ReadResult::Ok;
+}
+
 bool createExclusive(const std::string &path, int &error)
 {
     Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));

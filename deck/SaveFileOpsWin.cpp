@@ -113,6 +113,22 @@ ReadResult readRegularFile(const std::string &path, std::string &bytes, bool for
     return result;
 }
 
+ReadResult openRegularFile(const std::string &path, bool forUpdate)
+{
+    if (path.empty())
+        return ReadResult::CannotOpen;
+    if (!isRegularPath(path)) {
+        std::error_code error;
+        return stdfs::exists(stdfs::path(path), error) ? ReadResult::NotRegular
+                                                       : ReadResult::CannotOpen;
+    }
+    const int fd = ::_open(path.c_str(), (forUpdate ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+    if (fd < 0)
+        return ReadResult::CannotOpen;
+    ::_close(fd);
+    return ReadResult::Ok;
+}
+
 bool createExclusive(const std::string &path, int &error)
 {
     const int fd =

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the sample run need,
-# when any of them is missing.
+# when any of them is missing. xdg-utils gives the sample run its xdg-open,
+# which opens help and the compiler's error file.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -9,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy cppcheck
   xvfb xauth xdotool x11-utils
   fonts-liberation fonts-dejavu-core poppler-utils
+  xdg-utils
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -22,6 +22,9 @@ fail() {
 # Layers: no include points up the stack, and the pure layers use no Qt.
 "$top/scripts/check-layers.sh" || fail "layers"
 
+# The developer notes' feature table names only files and functions the tree has.
+"$top/scripts/check-notes.sh" || fail "notes"
+
 # Formatting: every source as .clang-format lays it out.
 echo "static-checks: clang-format"
 unformatted=$(cd "$top" && git ls-files -- '*.cpp' '*.h' | grep -v '^examples/' |
@@ -33,7 +36,7 @@ fi
 echo "  no finding"
 
 # The folders that hold the project's own code, as path patterns.
-sources="$top/(app|bench|deck|editor|host|startup|tools|ui|tests/(app|deck|editor|tools|ui))/"
+sources="$top/(app|bench|deck|editor|host|startup|tools|ui|tests/(app|deck|editor|support|tools|ui))/"
 headers="$top/(app|bench|deck|editor|host|startup|tools|ui|tests)/"
 
 generator=()
@@ -71,7 +74,7 @@ echo "  no finding"
 #   plainly in the constructor body; a style hint, not a fault.
 echo "static-checks: cppcheck"
 folders=()
-for folder in app bench deck editor host startup tools ui tests/app tests/deck tests/editor tests/tools tests/ui; do
+for folder in app bench deck editor host startup tools ui tests/app tests/deck tests/editor tests/support tests/tools tests/ui; do
   [ -d "$top/$folder" ] && folders+=("$folder")
 done
 (cd "$top" && cppcheck -q -j"$jobs" --std=c++20 --language=c++ \

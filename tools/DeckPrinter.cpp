@@ -48,13 +48,32 @@ bool readFile(const std::string &path, std::string &bytes)
     return fileops::readRegularFile(path, bytes) == fileops::ReadResult::Ok;
 }
 
+// Gives up a job under way. A printer that cannot abort gets the pages drawn
+// so far as an ended job; an incomplete PDF file is then removed.
+void cancelJob(QPrinter &printer, QPainter &painter)
+{
+    if (printer.abort()) {
+        if (painter.isActive())
+            painter.end();
+        return;
+    }
+    painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+}
+
 } // namespace
 
-int printDeckFile(QPrinter &printer, const std::string &path)
+int printDeckFile(QPrinter &printer, const std::string &path, const PrintProgress &progress)
 {
     std::string bytes;
     if (!readFile(path, bytes))
-        return 1;
+        return kFileNotRead;
+
+    // The file is printed whole: a page range, a current page or a
+    // selection left in the printer is dropped.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
 
     const int pageWidth = qRound(printer.paperRect(QPrinter::DevicePixel).width());
     const int orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
@@ -70,26 +89,32 @@ int printDeckFile(QPrinter &printer, const std::string &path)
     const std::vector<PrintPage> pages = layoutPages(bytes, copies, cells.width, lineStep);
     if (std::all_of(pages.begin(), pages.end(),
                     [](const PrintPage &page) { return page.lines.empty(); }))
-        return 0;
+        return kPrinted;
+    const int pageCount = static_cast<int>(std::count_if(
+        pages.begin(), pages.end(), [](const PrintPage &page) { return !page.lines.empty(); }));
 
     printer.setDocName(QFile::decodeName(QByteArray::fromStdString(path)));
     QPainter painter;
     if (!painter.begin(&printer))
-        return 1;
+        return kPrinterNotOpened;
     painter.setFont(font);
-    bool firstPage = true;
+    int pagesDone = 0;
     for (const PrintPage &page : pages) {
         if (page.lines.empty())
             continue;
-        if (!firstPage)
+        if (pagesDone > 0)
             printer.newPage();
-        firstPage = false;
         // Positions give the top of the cell; text is drawn from its baseline.
         for (const PrintedLine &line : page.lines)
             painter.drawText(
                 QPointF(line.x, line.y + metrics.ascent()),
                 QString::fromLatin1(line.text.data(), static_cast<qsizetype>(line.text.size())));
+        ++pagesDone;
+        if (progress && !progress(pagesDone, pageCount)) {
+            cancelJob(printer, painter);
+            return kPrintCancelled;
+        }
     }
     painter.end();
-    return 0;
+    return kPrinted;
 }

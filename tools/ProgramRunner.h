@@ -9,6 +9,7 @@ enum class RunStatus {
     Ok,         // started and, when waited for, ended
     NotStarted, // missing, not executable, or refused by the system
     WaitFailed, // started, but the wait for its end broke off
+    Crashed,    // started, then ended by a signal or a crash: killed, or faulted
 };
 
 struct RunResult
@@ -28,7 +29,7 @@ class ProgramRunner
 {
 public:
     virtual ~ProgramRunner() = default;
-    // wait: block until the program has ended, with no time limit.
+    // wait: do not return until the program has ended, with no time limit.
     virtual RunResult run(const std::string &program, const std::vector<std::string> &arguments,
                           bool wait) = 0;
 };

@@ -1,5 +1,6 @@
 #include "tools/QProcessRunner.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -9,6 +10,15 @@ namespace {
 QString fromBytes(const std::string &text)
 {
     return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+// The program reads nothing and writes nowhere: the editor's own output
+// channels are not handed on.
+void giveNoStandardChannels(QProcess &process)
+{
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
 }
 
 } // namespace
@@ -22,23 +32,44 @@ RunResult QProcessRunner::run(const std::string &program, const std::vector<std:
         args << fromBytes(argument);
 
     RunResult result;
+    QProcess process;
+    process.setProgram(fromBytes(program));
+    process.setArguments(args);
+    giveNoStandardChannels(process);
     if (!wait) {
         // An empty working folder keeps the editor's current one.
-        if (!QProcess::startDetached(fromBytes(program), args))
+        if (!process.startDetached())
             result.status = RunStatus::NotStarted;
         return result;
     }
 
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(fromBytes(program), args);
+    process.start();
     if (!process.waitForStarted(-1)) {
         result.status = RunStatus::NotStarted;
         return result;
     }
-    if (!process.waitForFinished(-1) && process.state() != QProcess::NotRunning) {
+    // The wait keeps the thread's events flowing, so that windows repaint;
+    // which input they take meanwhile is the caller's to decide.
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::stateChanged, &loop,
+                         [&loop](QProcess::ProcessState state) {
+                             if (state == QProcess::NotRunning)
+                                 loop.quit();
+                         });
+        // The program may have ended between the check and the connections.
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+    }
+    if (process.state() != QProcess::NotRunning) {
         result.status = RunStatus::WaitFailed;
+        return result;
+    }
+    // A program ended by a signal or a crash did not run to its end, whatever
+    // it left behind.
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.status = RunStatus::Crashed;
         return result;
     }
     result.exitCode = process.exitCode();

@@ -3,8 +3,9 @@
 #include "tools/ProgramRunner.h"
 
 // Runs programs with QProcess. A program named without a folder is looked up
-// on the PATH. While the editor waits, the program's output goes to the
-// editor's own output channels and its input is empty.
+// on the PATH. The program's input is empty and its output goes nowhere. While
+// the editor waits, the thread's events are processed in a local loop, so the
+// caller blocks whatever input its windows must not take.
 class QProcessRunner : public ProgramRunner
 {
 public:

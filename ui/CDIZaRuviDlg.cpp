@@ -1,6 +1,7 @@
 #include "ui/CDIZaRuviDlg.h"
 
 #include "deck/CardLine.h"
+#include "deck/Paths.h"
 #include "deck/SaveFileOps.h"
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
@@ -15,10 +16,10 @@
 #include "ui/Globals.h"
 #include "ui/HelpRouter.h"
 #include "ui/LineListModel.h"
-#include "ui/LineListView.h"
 #include "ui/Messages.h"
 #include "ui/ProgramIcon.h"
 #include "ui/Prompter.h"
+#include "ui/TemplateWidgets.h"
 #include "ui/UpDownControl.h"
 
 #include <QApplication>
@@ -26,11 +27,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFontDatabase>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #ifdef Q_OS_WIN
@@ -39,8 +40,6 @@
 
 namespace {
 
-CDIZaRuviDlg *g_currentDialog = nullptr;
-
 constexpr int kRefNoLower = 1000;
 constexpr int kRefNoUpper = 9999;
 constexpr int kLimitLower = 0;
@@ -48,6 +47,8 @@ constexpr int kLimitUpper = 9999;
 constexpr int kEquationTypingLimit = static_cast<int>(card::kEquation.width);
 constexpr int kDescriptionTypingLimit = static_cast<int>(card::kDescription.width);
 constexpr const char *kCommentPrefix = "* ";
+// How long a print job runs before it shows its progress, in milliseconds.
+constexpr int kPrintProgressDelay = 500;
 
 QString fromBytes(const std::string &bytes)
 {
@@ -76,12 +77,77 @@ void fillList(QComboBox *box, const auto &labels)
         box->addItem(QString::fromLatin1(label));
 }
 
+// While the compiler runs, and through the pause after it, the windows go on
+// repainting but take no input: the busy cursor shows, and every input event
+// that arrives meanwhile is eaten, so none is carried out afterwards.
+class BusyWithoutInput : public QObject
+{
+public:
+    BusyWithoutInput()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~BusyWithoutInput() override
+    {
+        // What the window system delivered or the thread posted up to now is
+        // taken and dropped before input is let through again.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::instance()->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
+    BusyWithoutInput(const BusyWithoutInput &) = delete;
+    BusyWithoutInput &operator=(const BusyWithoutInput &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Close:
+            // Only the window system's close: the user's close box or keys.
+            if (!event->spontaneous())
+                return QObject::eventFilter(watched, event);
+            event->ignore();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
 } // namespace
 
 CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this))
 {
-    g_currentDialog = this;
     m_nDataType = kMirrorNoDataType;
     setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -94,16 +160,7 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     new HelpRouter(this, [this](std::uint64_t context) { m_environment.winHelp(context); });
 }
 
-CDIZaRuviDlg::~CDIZaRuviDlg()
-{
-    if (g_currentDialog == this)
-        g_currentDialog = nullptr;
-}
-
-CDIZaRuviDlg *CDIZaRuviDlg::current()
-{
-    return g_currentDialog;
-}
+CDIZaRuviDlg::~CDIZaRuviDlg() = default;
 
 void CDIZaRuviDlg::buildMenu()
 {
@@ -131,85 +188,21 @@ void CDIZaRuviDlg::buildControls()
     const dlg::DialogUnits units(font());
     const int top = m_menuBar->sizeHint().height();
     m_menuBar->setGeometry(0, 0, units.x(dlg::kWindowSize.width()), top);
-    QWidget *previousTabStop = nullptr;
-    QList<QPair<QLabel *, int>> buddies;
+    m_controls = dlg::createTemplateWidgets(*this, top, m_lineModel);
+    DoDataExchange();
+    m_spnRefNo->attach(m_edtRefNo);
+    m_spnMin->attach(m_edtMin);
+    m_spnMax->attach(m_edtMax);
+    m_edtEquation->setAccessibleName(tr("Equation"));
+    m_lstLines->setAccessibleName(tr("Lines"));
 
-    for (const dlg::Control &entry : dlg::controls()) {
-        const QString text = QString::fromLatin1(entry.text);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case dlg::Kind::PushButton:
-        case dlg::Kind::DefaultButton: {
-            auto *button = new QPushButton(text, this);
-            button->setAutoDefault(true);
-            button->setDefault(entry.kind == dlg::Kind::DefaultButton);
-            widget = button;
-            break;
-        }
-        case dlg::Kind::Label: {
-            auto *label = new QLabel(text, this);
-            label->setTextFormat(Qt::PlainText);
-            if (entry.buddyId)
-                buddies.append({label, entry.buddyId});
-            widget = label;
-            break;
-        }
-        case dlg::Kind::ListBox: {
-            auto *list = new LineListView(this);
-            list->setModel(m_lineModel);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            list->setTextElideMode(Qt::ElideNone);
-            list->setWordWrap(false);
-            list->setFrameShadow(QFrame::Sunken);
-            widget = list;
-            break;
-        }
-        case dlg::Kind::DropDownList:
-            widget = new QComboBox(this);
-            break;
-        case dlg::Kind::Edit:
-            widget = new FieldEdit(this);
-            break;
-        case dlg::Kind::UpDown:
-            widget = new UpDownControl(this);
-            break;
-        case dlg::Kind::GroupBox:
-            widget = new QGroupBox(text, this);
-            widget->lower();
-            break;
-        }
-        QRect place = units.toPixels(entry.rect).translated(0, top);
-        // A drop-down list's template height includes its open list; closed,
-        // it is as tall as the font makes it.
-        if (entry.kind == dlg::Kind::DropDownList)
-            place.setHeight(widget->sizeHint().height());
-        widget->setGeometry(place);
-        if (entry.id) {
-            widget->setProperty("helpId", static_cast<uint>(dlg::helpId(entry.id)));
-            m_controls.insert(entry.id, widget);
-            widget->setObjectName(QStringLiteral("control%1").arg(entry.id));
-        }
-        if (widget->focusPolicy() & Qt::TabFocus) {
-            if (previousTabStop)
-                setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
-        }
-    }
-    // The form's fields are named by their labels, for the keyboard and for
-    // assistive technology alike.
-    for (const auto &[label, buddyId] : buddies) {
-        QWidget *field = m_controls.value(buddyId);
-        field->setAccessibleName(label->text());
-        if (field->focusPolicy() != Qt::NoFocus)
-            label->setBuddy(field);
-    }
-    // The template's group box stands behind the keypad it frames.
-    for (QGroupBox *group : findChildren<QGroupBox *>())
-        group->lower();
+    setFixedSize(units.x(dlg::kWindowSize.width()), top + units.y(dlg::kWindowSize.height()));
+}
 
+// Binds the members that stand for controls to the controls the template
+// made, as the class library's data exchange does.
+void CDIZaRuviDlg::DoDataExchange()
+{
     m_lstLines = qobject_cast<QListView *>(control(dlg::IDC_LST_LINES));
     m_stcInputFile = qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE));
     m_cboCardType = qobject_cast<QComboBox *>(control(dlg::IDC_CBO_CARD_TYPE));
@@ -224,13 +217,6 @@ void CDIZaRuviDlg::buildControls()
     m_spnRefNo = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_REF_NO));
     m_spnMin = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_MIN));
     m_spnMax = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_MAX));
-    m_spnRefNo->attach(m_edtRefNo);
-    m_spnMin->attach(m_edtMin);
-    m_spnMax->attach(m_edtMax);
-    m_edtEquation->setAccessibleName(tr("Equation"));
-    m_lstLines->setAccessibleName(tr("Lines"));
-
-    setFixedSize(units.x(dlg::kWindowSize.width()), top + units.y(dlg::kWindowSize.height()));
 }
 
 void CDIZaRuviDlg::connectCommands()
@@ -266,13 +252,10 @@ void CDIZaRuviDlg::connectCommands()
     connect(m_cboDataType, &QComboBox::activated, this, &CDIZaRuviDlg::OnSelChangeDataType);
     connect(m_edtEquation, &FieldEdit::changed, this, &CDIZaRuviDlg::OnChangeEquation);
 
-    for (int id = dlg::IDC_KEY_PLUS; id <= dlg::IDC_KEY_ZERO; ++id)
+    for (const int id : dlg::kKeypadIds)
         onClick(id, [this, id] {
             InsertEquationText(qobject_cast<QPushButton *>(control(id))->text());
         });
-    onClick(dlg::IDC_KEY_POINT, [this] {
-        InsertEquationText(qobject_cast<QPushButton *>(control(dlg::IDC_KEY_POINT))->text());
-    });
     onClick(dlg::IDC_BTN_SELECT, &CDIZaRuviDlg::OnSelectSymbol);
 
     // Compile is overridable: the button reaches it through the virtual call.
@@ -336,8 +319,8 @@ bool CDIZaRuviDlg::OnInitDialog()
 
     g_szInputFile = *inputPath;
     m_szSymbolsFile = symbolsPath;
-    RecoverInterruptedSave();
-    LoadEquationFile();
+    RecoverInterruptedSave(*this);
+    LoadEquationFile(*this);
     LoadSymbols();
     setControlSettings();
     ClearFields();
@@ -406,8 +389,10 @@ void CDIZaRuviDlg::OnCloseCommand()
                             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer == Prompter::Answer::Cancel)
             return;
-        if (answer == Prompter::Answer::Yes)
-            SaveEquationFile();
+        // A failed save keeps the window open with its edits; a save
+        // declined at the overwrite question closes it as No would.
+        if (answer == Prompter::Answer::Yes && SaveEquationFile(*this) == kSaveFailed)
+            return;
     }
     done(QDialog::Rejected);
 }
@@ -416,12 +401,12 @@ void CDIZaRuviDlg::OnCloseCommand()
 
 void CDIZaRuviDlg::OnReload()
 {
-    LoadEquationFile();
+    LoadEquationFile(*this);
 }
 
 void CDIZaRuviDlg::OnFileSave()
 {
-    SaveEquationFile();
+    SaveEquationFile(*this);
 }
 
 // ---- line commands -------------------------------------------------------
@@ -647,7 +632,7 @@ void CDIZaRuviDlg::OnCompile()
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer != Prompter::Answer::Yes)
             return;
-        SaveEquationFile();
+        SaveEquationFile(*this);
     } else if (prompter().show(msg::format(msg::kCompileQuestionFormat, g_szInputFile),
                                msg::kPlainQuestionCaption, Prompter::Buttons::YesNo,
                                Prompter::Icon::Question) != Prompter::Answer::Yes) {
@@ -658,19 +643,30 @@ void CDIZaRuviDlg::OnCompile()
 
 void CDIZaRuviDlg::RunCompiler()
 {
-    QDir::setCurrent(QString::fromLocal8Bit(m_szLineSizeEqnDir));
     const ProgramCommand compiler = compilerCommand(m_szSourceDir, m_szLineSizeEqnDir);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RunResult run = runCommand(*m_environment.runner, compiler, true);
-    QApplication::restoreOverrideCursor();
+    if (!QDir::setCurrent(QString::fromLocal8Bit(m_szLineSizeEqnDir))) {
+        // Run elsewhere, the compiler would leave its error file where the
+        // test below does not look, and a failed compile would pass.
+        prompter().show(msg::format(msg::kCannotEnterFolderFormat, m_szLineSizeEqnDir),
+                        msg::kErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
+        return;
+    }
+    RunResult run;
+    {
+        BusyWithoutInput busy;
+        run = runCommand(*m_environment.runner, compiler, true);
+    }
 
     const std::string errorFile = compilerErrorFilePath(m_szLineSizeEqnDir);
     if (run.status == RunStatus::NotStarted) {
         // A compiler that never ran has not compiled anything.
         prompter().show(msg::format(msg::kUnableToStartFormat, compiler.program),
                         msg::kErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
-    } else if (run.status == RunStatus::WaitFailed) {
-        // A compiler that was broken off has left no result to trust.
+    } else if (run.status == RunStatus::WaitFailed || run.status == RunStatus::Crashed) {
+        // A compiler that was broken off, killed or crashed has left no
+        // result to trust. The exit code of one that ended normally is not
+        // looked at: a compiler may end with one for mere warnings.
         prompter().show(msg::format(msg::kDidNotFinishFormat, compiler.program), msg::kErrorCaption,
                         Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
     } else if (!pathExists(errorFile)) {
@@ -681,7 +677,10 @@ void CDIZaRuviDlg::RunCompiler()
                                Prompter::Icon::Question) == Prompter::Answer::Yes) {
         runCommand(*m_environment.runner, errorViewerCommand(errorFile), false);
     }
-    m_environment.pause(1000);
+    {
+        BusyWithoutInput busy;
+        m_environment.pause(1000);
+    }
     QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
 }
 
@@ -701,8 +700,35 @@ int CDIZaRuviDlg::PrintEquationFile(const std::string &folder, const std::string
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromLocal8Bit(path));
     int result = 1;
-    if (m_environment.choosePrinter(printer, title))
-        result = printDeckFile(printer, path);
+    if (m_environment.choosePrinter(printer, title)) {
+        // A long job shows its progress after a short while and can be
+        // cancelled; the window takes no other input meanwhile.
+        QProgressDialog progress(QString::fromLatin1(msg::kPrintingText),
+                                 QString::fromLatin1(msg::kCancelText), 0, 1, this);
+        progress.setWindowTitle(title);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(kPrintProgressDelay);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        progress.setValue(0);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int printed = printDeckFile(printer, path, [&progress](int done, int count) {
+            progress.setMaximum(count);
+            // A modal progress dialog takes its events here, its Cancel among them.
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+        QApplication::restoreOverrideCursor();
+        progress.close();
+        if (printed == kPrinterNotOpened) {
+            const std::string name = printer.outputFormat() == QPrinter::PdfFormat
+                                         ? printer.outputFileName().toLocal8Bit().toStdString()
+                                         : printer.printerName().toLocal8Bit().toStdString();
+            prompter().show(msg::format(msg::kPrinterNotOpenedFormat, name), msg::kErrorCaption,
+                            Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        }
+        result = printed == kPrinted ? 0 : 1;
+    }
     QDir::setCurrent(previous);
     return result;
 }

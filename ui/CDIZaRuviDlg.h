@@ -6,6 +6,7 @@
 #include <QHash>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class FieldEdit;
@@ -24,8 +25,9 @@ class QPrinter;
 class SaveFileSystem;
 struct LineFields;
 
-// What the main window needs from its surroundings; start-up fills it in and
-// tests replace any part of it.
+// What the main window needs from its surroundings. makeDlgEnvironment()
+// gives every part its real form; start-up, tests and the benchmark replace
+// only the parts they need.
 struct DlgEnvironment
 {
     RegistryApi *registry = nullptr;
@@ -46,7 +48,16 @@ struct DlgEnvironment
     std::function<bool(QPrinter &, const QString &title)> choosePrinter;
     // The file system the save writes through; null for the real one.
     SaveFileSystem *saveFileSystem = nullptr;
+    // Owns the real parts makeDlgEnvironment() made, for as long as any copy
+    // of the environment lives.
+    std::shared_ptr<void> realParts;
 };
+
+// The environment with every part real: the host's registry, message boxes,
+// the command line as given, the process exit, the QProcess runner, a pause
+// that holds the thread, the platform's print dialog and the real file
+// system. Help shows nothing until the caller gives the application's.
+DlgEnvironment makeDlgEnvironment(std::string commandLine, bool commandLineHasProgramPath);
 
 // The editor's one window: the line list with its buttons, the form that
 // shows one card line as fields, the keypad and symbols, and the menu.
@@ -57,9 +68,6 @@ class CDIZaRuviDlg : public QDialog
 public:
     explicit CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent = nullptr);
     ~CDIZaRuviDlg() override;
-
-    // The window whose deck the load and the save work on.
-    static CDIZaRuviDlg *current();
 
     // Runs the window's initialisation, then its modal run.
     int DoModal();
@@ -126,6 +134,7 @@ protected:
 
 private:
     void buildControls();
+    void DoDataExchange();
     void buildMenu();
     void connectCommands();
     void LoadSymbols();

@@ -2,18 +2,20 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/Globals.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
 #include "ui/Prompter.h"
 
-void LoadEquationFile()
+void LoadEquationFile(CDIZaRuviDlg &window)
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
-    Prompter &prompter = window->prompter();
-    std::string bytes;
-    if (readEquationFile(g_szInputFile, bytes) != ReadStatus::Ok) {
+    Prompter &prompter = window.prompter();
+    // The file is opened before the question, so that one the load cannot
+    // open is reported first, and read after it, so that the list shows what
+    // is on disk once the question is answered.
+    if (!canOpenEquationFile(g_szInputFile)) {
         prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
                       Prompter::Icon::Exclamation, Prompter::Owner::None);
         return;
@@ -24,25 +26,32 @@ void LoadEquationFile()
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Owner::None);
         if (answer == Prompter::Answer::Cancel)
             return;
-        // What a successful save wrote is what the list shows next; when the
-        // save did not happen the file is still as it was read.
-        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaved)
-            readEquationFile(g_szInputFile, bytes);
-        g_bModified = 0;
+        // A save the user asked for that failed would lose the edits it was
+        // to keep: the list, the form and the flag stay, and the reload ends.
+        // A save declined at its overwrite question is the user's choice.
+        if (answer == Prompter::Answer::Yes && SaveEquationFile(window) == kSaveFailed)
+            return;
     }
+    std::string bytes;
+    if (readEquationFile(g_szInputFile, bytes) != ReadStatus::Ok) {
+        // The file went away or was locked while the question was open.
+        prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
+                      Prompter::Icon::Exclamation, Prompter::Owner::None);
+        return;
+    }
+    g_bModified = 0;
     DeckText deck = parseDeck(bytes);
     bytes = std::string();
-    window->setDeck(std::move(deck.lines), deck.lineEnd);
-    window->showInputFile(g_szInputFile);
+    window.setDeck(std::move(deck.lines), deck.lineEnd);
+    window.showInputFile(g_szInputFile);
 }
 
-void RecoverInterruptedSave()
+void RecoverInterruptedSave(CDIZaRuviDlg &window)
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
     if (g_szInputFile.empty())
         return;
     const SaveRecovery recovery = recoverInterruptedSave(
-        {g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, window->saveFileSystem());
+        {g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, window.saveFileSystem());
     std::string files;
     for (const std::string &file : recovery.files)
         files += (files.empty() ? "" : "\n") + file;
@@ -50,26 +59,24 @@ void RecoverInterruptedSave()
     case SaveRecovery::Outcome::None:
         return;
     case SaveRecovery::Outcome::Completed:
-        window->prompter().show(msg::format(msg::kSaveCompletedFormat, files),
-                                msg::kInformationCaption, Prompter::Buttons::Ok,
-                                Prompter::Icon::Information);
+        window.prompter().show(msg::format(msg::kSaveCompletedFormat, files),
+                               msg::kInformationCaption, Prompter::Buttons::Ok,
+                               Prompter::Icon::Information);
         return;
     case SaveRecovery::Outcome::Undone:
-        window->prompter().show(msg::format(msg::kSaveUndoneFormat, files), msg::kWarningCaption,
-                                Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        window.prompter().show(msg::format(msg::kSaveUndoneFormat, files), msg::kWarningCaption,
+                               Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         return;
     case SaveRecovery::Outcome::Unfinished:
-        window->prompter().show(msg::format(msg::kSaveUnfinishedFormat, files),
-                                msg::kWarningCaption, Prompter::Buttons::Ok,
-                                Prompter::Icon::Exclamation);
+        window.prompter().show(msg::format(msg::kSaveUnfinishedFormat, files), msg::kWarningCaption,
+                               Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         return;
     }
 }
 
-int SaveEquationFile()
+int SaveEquationFile(CDIZaRuviDlg &window)
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
-    Prompter &prompter = window->prompter();
+    Prompter &prompter = window.prompter();
     if (pathExists(g_szInputFile)) {
         const Prompter::Answer answer = prompter.show(
             msg::format(msg::kOverwriteFormat, g_szInputFile), msg::kWarningCaption,
@@ -83,11 +90,11 @@ int SaveEquationFile()
     if (!g_szInputFile.empty()) {
         // The deck's bytes are built once, straight from its blocks, and
         // serve both files.
-        const std::string bytes = serializeDeck(window->lineModel().lines(), window->lineEnd());
-        RecoverInterruptedSave();
+        const std::string bytes = serializeDeck(window.lineModel().lines(), window.lineEnd());
+        RecoverInterruptedSave(window);
         saved =
             saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)},
-                                    bytes, window->saveFileSystem());
+                                    bytes, window.saveFileSystem());
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

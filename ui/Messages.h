@@ -56,9 +56,15 @@ inline constexpr const char *kCompileErrors =
     "Errors have been encountered.\n\nView the compilation error file?";
 inline constexpr const char *kUnableToStartFormat = "Unable to start %s.";
 inline constexpr const char *kDidNotFinishFormat = "%s did not run to its end.";
+inline constexpr const char *kCannotEnterFolderFormat =
+    "Unable to make %s the current folder. Nothing was compiled.";
 
 // Print
 inline constexpr const char *kPrintTitleFormat = "Print - %s";
+inline constexpr const char *kPrintingText = "Printing...";
+inline constexpr const char *kCancelText = "Cancel";
+inline constexpr const char *kPrinterNotOpenedFormat =
+    "Unable to open the printer %s. Nothing was printed.";
 
 // About
 inline constexpr const char *kAboutCaption = "About DIZaRuvi";

@@ -1,5 +1,6 @@
 #include "startup/HostRegistry.h"
-#include "tests/app/TestSupport.h"
+#include "tests/support/Environment.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "host/RegistryFile.h"
 #include "host/qzregut.h"
@@ -16,7 +17,7 @@
 
 namespace fs = std::filesystem;
 using testsupport::ScopedEnvironment;
-using testsupport::TempDir;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
     void writeRegistry(const std::string &text) { m_dir.write(m_file, text); }
     fs::path iniFolder() const { return (m_dir.path() / m_file).parent_path(); }
 
-    TempDir m_dir;
+    ScratchFolder m_dir;
     const fs::path m_file = fs::path("host") / "registry.ini";
     ScopedEnvironment m_registry{kRegistryFileVariable, (m_dir.path() / m_file).string()};
 };
@@ -151,7 +152,7 @@ TEST_F(RegistryFileTest, OpensTwiceWithoutCloseAndClosesOnce)
 #ifndef _WIN32
 TEST(RegistryFileLocation, UserFolderFirstThenSystemFolders)
 {
-    TempDir dir;
+    ScratchFolder dir;
     ScopedEnvironment noOverride(kRegistryFileVariable, std::nullopt);
     ScopedEnvironment user("XDG_CONFIG_HOME", (dir.path() / "user").string());
     ScopedEnvironment system("XDG_CONFIG_DIRS", (dir.path() / "none").string() + ":" +

@@ -1,6 +1,8 @@
 #include "deck/AtomicSave.h"
 
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/Printing.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,91 +20,14 @@
 
 namespace {
 
+using namespace testsupport;
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+
 namespace stdfs = std::filesystem;
 
-enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Link, Rename };
-
-const char *callName(Call call)
-{
-    switch (call) {
-    case Call::CanWrite:
-        return "canWrite";
-    case Call::CreateTemporary:
-        return "createTemporary";
-    case Call::Write:
-        return "write";
-    case Call::Sync:
-        return "sync";
-    case Call::CopyPermissions:
-        return "copyPermissions";
-    case Call::Link:
-        return "linkBackup";
-    case Call::Rename:
-        return "rename";
-    }
-    return "?";
-}
-
-void PrintTo(Call call, std::ostream *out)
-{
-    *out << callName(call);
-}
-
-// The real file system, counting the calls of each kind and failing the
-// chosen one as the real call would, without doing it.
-class FailingFileSystem final : public SaveFileSystem
-{
-public:
-    explicit FailingFileSystem(Call failing = Call::Write, int failingCall = 0)
-        : m_failing(failing), m_failingCall(failingCall)
-    {
-    }
-
-    bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
-    {
-        return pass(Call::CreateTemporary) && m_real->createTemporary(nearPath, temporaryPath);
-    }
-    bool write(const std::string &temporaryPath, const std::string &bytes) override
-    {
-        if (!pass(Call::Write)) {
-            // A disk that fills up leaves part of the content behind.
-            m_real->write(temporaryPath, bytes.substr(0, bytes.size() / 2));
-            return false;
-        }
-        return m_real->write(temporaryPath, bytes);
-    }
-    bool sync(const std::string &temporaryPath) override
-    {
-        return pass(Call::Sync) && m_real->sync(temporaryPath);
-    }
-    bool copyPermissions(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::CopyPermissions) && m_real->copyPermissions(fromPath, toPath);
-    }
-    bool rename(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::Rename) && m_real->rename(fromPath, toPath);
-    }
-    bool linkBackup(const std::string &path, std::string &backupPath) override
-    {
-        return pass(Call::Link) && m_real->linkBackup(path, backupPath);
-    }
-    bool remove(const std::string &path) override { return m_real->remove(path); }
-    bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override
-    {
-        return pass(Call::CanWrite) && m_real->canWrite(path);
-    }
-
-    std::map<Call, int> calls;
-
-private:
-    bool pass(Call call) { return ++calls[call] != m_failingCall || call != m_failing; }
-
-    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
-    Call m_failing;
-    int m_failingCall;
-};
+using Call = SaveCall;
 
 const std::string kOldDeck = "* old deck\r\nL0010D OLD\r\n";
 const std::string kOldMaster = "* old master\r\n";
@@ -117,8 +42,8 @@ protected:
     {
         stdfs::create_directory(m_scratch.path() / "input");
         stdfs::create_directory(m_scratch.path() / "master");
-        writeBytes(m_input, kOldDeck);
-        writeBytes(m_master, kOldMaster);
+        writeFile(m_input, kOldDeck);
+        writeFile(m_master, kOldMaster);
         stdfs::permissions(m_input, stdfs::perms(0640));
         stdfs::permissions(m_master, stdfs::perms(0604));
     }
@@ -127,8 +52,8 @@ protected:
 
     void expectOriginalsIntact() const
     {
-        EXPECT_EQ(readBytes(m_input), kOldDeck);
-        EXPECT_EQ(readBytes(m_master), kOldMaster);
+        EXPECT_EQ(readFile(m_input), kOldDeck);
+        EXPECT_EQ(readFile(m_master), kOldMaster);
         EXPECT_EQ(permissionBits(m_input), 0640u);
         EXPECT_EQ(permissionBits(m_master), 0604u);
         expectNoStrayFiles();
@@ -151,8 +76,8 @@ protected:
 TEST_F(TwoFolders, WritesBothFilesAndKeepsTheirPermissions)
 {
     ASSERT_TRUE(saveFilesAtomically(both()));
-    EXPECT_EQ(readBytes(m_input), kNewDeck);
-    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(readFile(m_input), kNewDeck);
+    EXPECT_EQ(readFile(m_master), kNewDeck);
     EXPECT_EQ(permissionBits(m_input), 0640u);
     EXPECT_EQ(permissionBits(m_master), 0604u);
     expectNoStrayFiles();
@@ -164,13 +89,13 @@ TEST_F(TwoFolders, NamingTheSameFileTwiceWritesItOnce)
     const std::string newFile = (m_scratch.path() / "master" / "NEW.DAT").string();
     const std::string sameNewFile =
         (m_scratch.path() / "input" / ".." / "master" / "NEW.DAT").string();
-    FailingFileSystem fs;
+    FaultyFileSystem fs;
     ASSERT_TRUE(saveFilesAtomically(
         {{m_input, kNewDeck}, {sameInput, kNewDeck}, {newFile, kNewDeck}, {sameNewFile, kNewDeck}},
         &fs));
-    EXPECT_EQ(fs.calls[Call::Write], 3); // the two files and the record
-    EXPECT_EQ(readBytes(m_input), kNewDeck);
-    EXPECT_EQ(readBytes(newFile), kNewDeck);
+    EXPECT_EQ(fs.counts()[Call::Write], 3); // the two files and the record
+    EXPECT_EQ(readFile(m_input), kNewDeck);
+    EXPECT_EQ(readFile(newFile), kNewDeck);
     EXPECT_EQ(folderEntries(m_scratch.path() / "master"),
               (std::set<std::string>{"LINSZEQN.DAT", "NEW.DAT"}));
 }
@@ -183,7 +108,7 @@ TEST_F(TwoFolders, ANewFileGetsThePermissionsOfAnOrdinaryCreate)
     const bool saved = saveFilesAtomically(both());
     ::umask(previous);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(readFile(m_master), kNewDeck);
     EXPECT_EQ(permissionBits(m_master), 0640u);
 }
 #endif
@@ -196,12 +121,6 @@ struct Fault
     bool masterExists = true;
 };
 
-// Failures name the row rather than dumping its bytes.
-void PrintTo(const Fault &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class FailedSave : public TwoFolders, public testing::WithParamInterface<Fault>
 {
 };
@@ -210,10 +129,11 @@ TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
 {
     if (!GetParam().masterExists)
         stdfs::remove(m_master);
-    FailingFileSystem fs(GetParam().call, GetParam().number);
+    FaultyFileSystem fs;
+    fs.arm(GetParam().call, GetParam().number);
     EXPECT_FALSE(saveFilesAtomically(both(), &fs));
-    ASSERT_GE(fs.calls[GetParam().call], GetParam().number) << "the fault was never reached";
-    EXPECT_EQ(readBytes(m_input), kOldDeck);
+    ASSERT_GE(fs.counts()[GetParam().call], GetParam().number) << "the fault was never reached";
+    EXPECT_EQ(readFile(m_input), kOldDeck);
     EXPECT_EQ(permissionBits(m_input), 0640u);
     if (GetParam().masterExists) {
         expectOriginalsIntact();
@@ -241,8 +161,8 @@ const Fault kFaults[] = {
     {"RecordSync", Call::Sync, 3},
     {"InputPermissions", Call::CopyPermissions, 1},
     {"MasterPermissions", Call::CopyPermissions, 2},
-    {"InputBackupLink", Call::Link, 1},
-    {"MasterBackupLink", Call::Link, 2},
+    {"InputBackupLink", Call::LinkBackup, 1},
+    {"MasterBackupLink", Call::LinkBackup, 2},
     {"RecordPlaced", Call::Rename, 1},
     {"InputReplaced", Call::Rename, 2},
     {"MasterReplacedAfterInputReplaced", Call::Rename, 3},
@@ -263,9 +183,9 @@ TEST_F(TwoFolders, TheFaultTableCoversEveryCallOfASave)
         if (fault.masterExists)
             covered[fault.call] = std::max(covered[fault.call], fault.number);
     }
-    FailingFileSystem fs;
+    FaultyFileSystem fs;
     ASSERT_TRUE(saveFilesAtomically(both(), &fs));
-    EXPECT_EQ(fs.calls, covered);
+    EXPECT_EQ(fs.counts(), covered);
 }
 
 #ifndef _WIN32
@@ -279,12 +199,6 @@ struct RealFault
     bool cacheWritable; // the user's folders for the record and old bytes
     bool saved;
 };
-
-// Failures name the row rather than dumping its bytes.
-void PrintTo(const RealFault &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UnprivilegedSave : public TwoFolders, public testing::WithParamInterface<RealFault>
 {
@@ -315,8 +229,8 @@ TEST_P(UnprivilegedSave, SavesInPlaceOrFailsWithoutTouchingEitherFile)
 
     stdfs::permissions(m_scratch.path() / "input", stdfs::perms(0755));
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(0755));
-    EXPECT_EQ(readBytes(m_input), fault.saved ? kNewDeck : kOldDeck);
-    EXPECT_EQ(readBytes(m_master), fault.saved ? kNewDeck : kOldMaster);
+    EXPECT_EQ(readFile(m_input), fault.saved ? kNewDeck : kOldDeck);
+    EXPECT_EQ(readFile(m_master), fault.saved ? kNewDeck : kOldMaster);
     EXPECT_EQ(permissionBits(m_input), fault.inputMode);
     EXPECT_EQ(permissionBits(m_master), fault.masterMode);
     expectNoStrayFiles();
@@ -337,8 +251,8 @@ TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(0777));
     const std::vector<FileContent> files = both();
     EXPECT_EQ(runUnprivileged([&files] { return saveFilesAtomically(files) ? 0 : 1; }), 0);
-    EXPECT_EQ(readBytes(m_input), kNewDeck);
-    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(readFile(m_input), kNewDeck);
+    EXPECT_EQ(readFile(m_master), kNewDeck);
     EXPECT_EQ(permissionBits(m_input), 0666u);
     expectNoStrayFiles();
 }

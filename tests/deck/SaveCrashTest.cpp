@@ -5,7 +5,7 @@
 
 #include "deck/AtomicSave.h"
 
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace testsupport;
 
 namespace stdfs = std::filesystem;
 using namespace std::string_literals;
@@ -172,11 +174,11 @@ protected:
             stdfs::remove_all(m_scratch.path() / folder);
             stdfs::create_directory(m_scratch.path() / folder);
         }
-        writeBytes(m_deck, kOldDeck);
+        writeFile(m_deck, kOldDeck);
         if (GetParam().masterIsHardLink)
             stdfs::create_hard_link(m_deck, m_master);
         else if (GetParam().masterExists)
-            writeBytes(m_master, kOldMaster);
+            writeFile(m_master, kOldMaster);
     }
 
     CrashOptions options() const
@@ -202,8 +204,8 @@ protected:
     // Whatever the moment of death, the files are old and old, or new and new.
     void expectWholeAndLeftClean(const std::string &where)
     {
-        const std::string deck = readBytes(m_deck);
-        const std::string master = readBytes(m_master);
+        const std::string deck = readFile(m_deck);
+        const std::string master = stdfs::exists(m_master) ? readFile(m_master) : "<missing>";
         const bool old = deck == kOldDeck && master == oldMaster();
         const bool renewed = deck == kNewDeck && master == kNewDeck;
         EXPECT_TRUE(old || renewed) << where << ": deck of " << deck.size()
@@ -317,18 +319,18 @@ TEST(SaveRecord, ADamagedRecordLeavesTheFilesAndIsReported)
     ScratchFolder scratch;
     const std::string deck = scratch.file("DECK.DAT");
     const std::string master = scratch.file("LINSZEQN.DAT");
-    writeBytes(deck, kOldDeck);
-    writeBytes(master, kOldMaster);
-    writeBytes(scratch.file(".DECK.DAT.dizaruvi-save"), "DIZaRuvi save record 1\nlength 3\n");
-    writeBytes(scratch.file("DECK.DAT.Ab12Cd.tmp"), "half");
-    writeBytes(scratch.file("OTHER.DAT.Ab12Cd.tmp"), "not ours");
-    writeBytes(scratch.file("DECK.DAT.Ab12C.tmp"), "not ours either");
+    writeFile(deck, kOldDeck);
+    writeFile(master, kOldMaster);
+    writeFile(scratch.file(".DECK.DAT.dizaruvi-save"), "DIZaRuvi save record 1\nlength 3\n");
+    writeFile(scratch.file("DECK.DAT.Ab12Cd.tmp"), "half");
+    writeFile(scratch.file("OTHER.DAT.Ab12Cd.tmp"), "not ours");
+    writeFile(scratch.file("DECK.DAT.Ab12C.tmp"), "not ours either");
 
     const SaveRecovery recovery = recoverInterruptedSave({deck, master});
     EXPECT_EQ(recovery.outcome, SaveRecovery::Outcome::Undone);
     EXPECT_EQ(recovery.files, (std::vector<std::string>{deck, master}));
-    EXPECT_EQ(readBytes(deck), kOldDeck);
-    EXPECT_EQ(readBytes(master), kOldMaster);
+    EXPECT_EQ(readFile(deck), kOldDeck);
+    EXPECT_EQ(readFile(master), kOldMaster);
     EXPECT_EQ(folderEntries(scratch.path()),
               (std::set<std::string>{"DECK.DAT", "LINSZEQN.DAT", "OTHER.DAT.Ab12Cd.tmp",
                                      "DECK.DAT.Ab12C.tmp"}));
@@ -339,9 +341,9 @@ TEST(SaveRecord, LeftoversWithoutARecordGoSilently)
 {
     ScratchFolder scratch;
     const std::string deck = scratch.file("DECK.DAT");
-    writeBytes(deck, kOldDeck);
-    writeBytes(scratch.file("DECK.DAT.x9Y8z7.tmp"), "");
-    writeBytes(scratch.file("LINSZEQN.DAT.x9Y8z7.tmp"), kNewDeck);
+    writeFile(deck, kOldDeck);
+    writeFile(scratch.file("DECK.DAT.x9Y8z7.tmp"), "");
+    writeFile(scratch.file("LINSZEQN.DAT.x9Y8z7.tmp"), kNewDeck);
     const SaveRecovery recovery = recoverInterruptedSave({deck, scratch.file("LINSZEQN.DAT")});
     EXPECT_EQ(recovery.outcome, SaveRecovery::Outcome::None);
     EXPECT_EQ(recovery.leftoversRemoved, 2);

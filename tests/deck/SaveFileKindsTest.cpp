@@ -6,7 +6,7 @@
 #include "deck/EquationFile.h"
 #include "deck/SaveFileOps.h"
 
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,8 @@
 #endif
 
 namespace {
+
+using namespace testsupport;
 
 namespace stdfs = std::filesystem;
 
@@ -78,14 +80,14 @@ protected:
 TEST_P(SpecialFileTest, IsNeitherReadNorReplaced)
 {
     ASSERT_TRUE(GetParam().make(m_special));
-    writeBytes(m_master, kOld);
+    writeFile(m_master, kOld);
     std::string bytes = "untouched";
     EXPECT_EQ(readEquationFile(m_special, bytes), ReadStatus::CannotOpen);
     EXPECT_EQ(bytes, "untouched");
 
     EXPECT_FALSE(saveSameBytesAtomically({m_special, m_master}, kNew));
     EXPECT_FALSE(saveSameBytesAtomically({m_master, m_special}, kNew));
-    EXPECT_EQ(readBytes(m_master), kOld);
+    EXPECT_EQ(readFile(m_master), kOld);
     EXPECT_EQ(folderEntries(m_scratch.path()), (std::set<std::string>{"DECK.DAT", "LINSZEQN.DAT"}));
     const auto kind = stdfs::symlink_status(m_special).type();
     EXPECT_NE(kind, stdfs::file_type::regular);
@@ -103,12 +105,12 @@ TEST(SaveFileKinds, AMasterCopyThatIsASecondNameOfTheDeckGetsTheNewContentToo)
     stdfs::create_directory(scratch.path() / "eqn");
     const std::string deck = scratch.file("DECK.DAT");
     const std::string master = (scratch.path() / "eqn" / "LINSZEQN.DAT").string();
-    writeBytes(deck, kOld);
+    writeFile(deck, kOld);
     stdfs::create_hard_link(deck, master);
 
     ASSERT_TRUE(saveSameBytesAtomically({deck, master}, kNew));
-    EXPECT_EQ(readBytes(deck), kNew);
-    EXPECT_EQ(readBytes(master), kNew);
+    EXPECT_EQ(readFile(deck), kNew);
+    EXPECT_EQ(readFile(master), kNew);
     EXPECT_EQ(folderEntries(scratch.path()), (std::set<std::string>{"DECK.DAT", "eqn"}));
     EXPECT_EQ(folderEntries(scratch.path() / "eqn"), std::set<std::string>{"LINSZEQN.DAT"});
 }
@@ -122,8 +124,8 @@ TEST(SaveFileKinds, AnAdministratorsSaveKeepsOwnerAndGroup)
     ScratchFolder scratch;
     const std::string deck = scratch.file("DECK.DAT");
     const std::string master = scratch.file("LINSZEQN.DAT");
-    writeBytes(deck, kOld);
-    writeBytes(master, kOld);
+    writeFile(deck, kOld);
+    writeFile(master, kOld);
     ASSERT_EQ(::chown(deck.c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(::chown(master.c_str(), 0, kNobody), 0);
     ASSERT_EQ(::chmod(deck.c_str(), 02640), 0); // set-group-id survives the change of owner
@@ -139,7 +141,7 @@ TEST(SaveFileKinds, AnAdministratorsSaveKeepsOwnerAndGroup)
     ASSERT_EQ(::stat(master.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 0u);
     EXPECT_EQ(status.st_gid, kNobody);
-    EXPECT_EQ(readBytes(deck), kNew);
+    EXPECT_EQ(readFile(deck), kNew);
 }
 
 // A user who may not give the file away keeps it as their own, and the save
@@ -149,13 +151,13 @@ TEST(SaveFileKinds, AUsersSaveOfAnotherOwnersFileSucceeds)
     ScratchFolder scratch;
     stdfs::permissions(scratch.path(), stdfs::perms(0777));
     const std::string deck = scratch.file("DECK.DAT");
-    writeBytes(deck, kOld);
+    writeFile(deck, kOld);
     ::chmod(deck.c_str(), 0666);
     const int code =
         runUnprivileged([&deck] { return saveSameBytesAtomically({deck}, kNew) ? 0 : 1; });
     ASSERT_NE(code, -1);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(readBytes(deck), kNew);
+    EXPECT_EQ(readFile(deck), kNew);
     EXPECT_EQ(permissionBits(deck), 0666u);
 }
 
@@ -164,7 +166,7 @@ TEST(SaveFileKinds, ExtendedAttributesAndAccessListsAreKept)
 {
     ScratchFolder scratch;
     const std::string deck = scratch.file("DECK.DAT");
-    writeBytes(deck, kOld);
+    writeFile(deck, kOld);
     const std::string note = "checked by J. Smith";
     if (::setxattr(deck.c_str(), "user.dizaruvi.note", note.data(), note.size(), 0) != 0)
         GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
@@ -187,7 +189,7 @@ TEST(SaveFileKinds, ExtendedAttributesAndAccessListsAreKept)
         ::setxattr(deck.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
 
     ASSERT_TRUE(saveSameBytesAtomically({deck}, kNew));
-    EXPECT_EQ(readBytes(deck), kNew);
+    EXPECT_EQ(readFile(deck), kNew);
     char value[256] = {};
     const ssize_t got = ::getxattr(deck.c_str(), "user.dizaruvi.note", value, sizeof value);
     ASSERT_GT(got, 0);

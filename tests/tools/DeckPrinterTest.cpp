@@ -163,8 +163,52 @@ TEST_F(DeckPrinterTest, MissingFilePrintsNothing)
     EXPECT_EQ(
         printDeckFile(m_printer,
                       QFile::encodeName(m_dir.filePath(QStringLiteral("none.DAT"))).toStdString()),
-        1);
+        kFileNotRead);
     EXPECT_FALSE(QFile::exists(pdfPath()));
+}
+
+// The dialog may hand back a page range; the file is printed whole all the
+// same, and the printer is left set for the whole of it.
+TEST_F(DeckPrinterTest, PageRangeInThePrinterIsDropped)
+{
+    m_printer.setPrintRange(QPrinter::PageRange);
+    m_printer.setFromTo(2, 2);
+    ASSERT_EQ(printDeckFile(m_printer, writeDeck(labelledLines(130))), kPrinted);
+    EXPECT_EQ(labelsByPage(),
+              (std::vector<QStringList>{labels(1, 61), labels(62, 122), labels(123, 130)}));
+    EXPECT_EQ(m_printer.printRange(), QPrinter::AllPages);
+    EXPECT_EQ(m_printer.fromPage(), 0);
+    EXPECT_EQ(m_printer.toPage(), 0);
+}
+
+TEST_F(DeckPrinterTest, ProgressIsToldEveryPageAndCanCancel)
+{
+    std::vector<std::pair<int, int>> told;
+    ASSERT_EQ(printDeckFile(m_printer, writeDeck(labelledLines(130)),
+                            [&](int done, int count) {
+                                told.emplace_back(done, count);
+                                return true;
+                            }),
+              kPrinted);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    ASSERT_TRUE(QFile::exists(pdfPath()));
+    ASSERT_TRUE(QFile::remove(pdfPath()));
+
+    told.clear();
+    EXPECT_EQ(printDeckFile(m_printer, writeDeck(labelledLines(130)),
+                            [&](int done, int count) {
+                                told.emplace_back(done, count);
+                                return done < 2;
+                            }),
+              kPrintCancelled);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
+    EXPECT_FALSE(QFile::exists(pdfPath())) << "a cancelled job left an incomplete file";
+}
+
+TEST_F(DeckPrinterTest, PrinterThatCannotBeOpenedPrintsNothing)
+{
+    m_printer.setOutputFileName(m_dir.filePath(QStringLiteral("no folder/deck.pdf")));
+    EXPECT_EQ(printDeckFile(m_printer, writeDeck(labelledLines(3))), kPrinterNotOpened);
 }
 
 class DeckPrinterGeometryTest : public DeckPrinterTest,

@@ -1,15 +1,24 @@
 #include "tools/CompileCommands.h"
 #include "tools/QProcessRunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
 
 namespace {
 
@@ -129,5 +138,92 @@ TEST_F(ProgramRunnerTest, ProgramStartedWithoutWaiting)
     EXPECT_EQ(result.status, RunStatus::Ok);
     EXPECT_EQ(result.code(), 0);
 }
+
+#ifndef _WIN32
+// Stand-ins that end the way a real compiler can end badly: a crash, a kill
+// by the user, or a long run; each a small shell script.
+class ScriptRunnerTest : public ProgramRunnerTest
+{
+protected:
+    std::string script(const std::string &name, const std::string &body) const
+    {
+        write(name, "#!/bin/sh\n" + body);
+        ::chmod(path(name).c_str(), 0755);
+        return path(name);
+    }
+};
+
+TEST_F(ScriptRunnerTest, ProgramEndedBySignalDidNotRunToItsEnd)
+{
+    const RunResult result = m_runner.run(script("crash.sh", "kill -SEGV $$\n"), {}, true);
+    EXPECT_EQ(result.status, RunStatus::Crashed);
+    EXPECT_EQ(result.code(), 1);
+}
+
+TEST_F(ScriptRunnerTest, ProgramKilledWhileWaitedForDidNotRunToItsEnd)
+{
+    const std::string program = script("slow.sh", "echo $$ > \"$1\"\nexec sleep 30\n");
+    // The user kills it from outside while the editor waits.
+    QTimer killer;
+    int killed = 0;
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        const std::string pid = read("pid");
+        if (!pid.empty() && pid.back() == '\n' && ::kill(std::stoi(pid), SIGKILL) == 0) {
+            ++killed;
+            killer.stop();
+        }
+    });
+    killer.start(20);
+
+    const RunResult result = m_runner.run(program, {path("pid")}, true);
+
+    EXPECT_EQ(killed, 1);
+    EXPECT_EQ(result.status, RunStatus::Crashed);
+}
+
+TEST_F(ScriptRunnerTest, ExitCodeOfANormalEndIsReportedAsItIs)
+{
+    const RunResult result = m_runner.run(script("warn.sh", "exit 3\n"), {}, true);
+    EXPECT_EQ(result.status, RunStatus::Ok);
+    EXPECT_EQ(result.exitCode, 3);
+}
+
+// While the runner waits, the thread's events go on: timers fire, windows
+// could repaint.
+TEST_F(ScriptRunnerTest, EventsAreProcessedWhileWaiting)
+{
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+
+    const RunResult result = m_runner.run(script("slow.sh", "sleep 0.5\n"), {}, true);
+
+    EXPECT_EQ(result.status, RunStatus::Ok);
+    EXPECT_GT(ticks, 0);
+}
+
+#ifdef __linux__
+// The program's standard input, output and error are the null device, not
+// the editor's own.
+TEST_F(ScriptRunnerTest, ProgramGetsNoStandardChannelsOfTheEditor)
+{
+    const std::string program =
+        script("channels.sh", "in=$(readlink /proc/$$/fd/0); out=$(readlink /proc/$$/fd/1)\n"
+                              "err=$(readlink /proc/$$/fd/2)\n"
+                              "printf '%s\\n%s\\n%s\\n' \"$in\" \"$out\" \"$err\" > \"$1.part\"\n"
+                              "mv \"$1.part\" \"$1\"\n"
+                              "echo to the output; echo to the error >&2\n");
+
+    EXPECT_EQ(m_runner.run(program, {path("waited")}, true).status, RunStatus::Ok);
+    EXPECT_EQ(read("waited"), "/dev/null\n/dev/null\n/dev/null\n");
+
+    ASSERT_EQ(m_runner.run(program, {path("detached")}, false).status, RunStatus::Ok);
+    for (int i = 0; i < 500 && read("detached").size() < 30; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(read("detached"), "/dev/null\n/dev/null\n/dev/null\n");
+}
+#endif
+#endif
 
 } // namespace

@@ -1,21 +1,41 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/AtomicSave.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/Printing.h"
 #include "tools/ProgramRunner.h"
 #include "tools/QProcessRunner.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/types.h>
+#endif
 
 using namespace uitest;
 
 namespace {
+
+using testsupport::FaultyFileSystem;
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+using testsupport::SaveCall;
 
 const char *const kDqQuestion = "DIZaRuvi Question";
 const char *const kDqWarning = "DIZaRuvi Warning";
@@ -42,17 +62,12 @@ std::string currentFolder()
     return realFolder(QFile::encodeName(QDir::currentPath()).toStdString());
 }
 
-std::string join(const std::string &folder, const std::string &name)
-{
-    return (std::filesystem::path(folder) / name).string();
-}
-
 // Stands in for the compiler and the viewer: records every start with the
 // folder that was current, and acts as a compiler would in that folder.
 class RecordingRunner : public ProgramRunner
 {
 public:
-    enum class Compiler { Clean, FindsErrors, Missing, BrokenOff };
+    enum class Compiler { Clean, FindsErrors, Missing, BrokenOff, Crashed };
 
     struct Run
     {
@@ -87,6 +102,8 @@ public:
             return {RunStatus::NotStarted, 0};
         case Compiler::BrokenOff:
             return {RunStatus::WaitFailed, 0};
+        case Compiler::Crashed:
+            return {RunStatus::Crashed, 0};
         }
         return {};
     }
@@ -96,19 +113,6 @@ public:
 
 private:
     const ScriptedPrompter &m_prompter;
-};
-
-// A save whose first step fails, as on a full disk.
-class FailingFileSystem : public SaveFileSystem
-{
-public:
-    bool createTemporary(const std::string &, std::string &) override { return false; }
-    bool write(const std::string &, const std::string &) override { return false; }
-    bool sync(const std::string &) override { return false; }
-    bool copyPermissions(const std::string &, const std::string &) override { return false; }
-    bool rename(const std::string &, const std::string &) override { return false; }
-    bool remove(const std::string &) override { return false; }
-    bool exists(const std::string &path) override { return std::filesystem::exists(path); }
 };
 
 struct Pause
@@ -129,22 +133,24 @@ protected:
             pauses.push_back(
                 {milliseconds, prompter.shown().size(), runner.runs.size(), currentFolder()});
         };
-        if (failingSave)
+        if (failingSave) {
+            failingFileSystem.failEvery(SaveCall::CreateTemporary);
             environment.saveFileSystem = &failingFileSystem;
+        }
     }
 
     std::string dataDir() const
     {
         return std::filesystem::path(install.deckPath()).parent_path().string();
     }
-    std::string errorFile() const { return join(install.lineSizeEqnDir(), "LINSZEQN.ERR"); }
+    std::string errorFile() const { return joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR"); }
 
     // The compiler's start as the host's command line names it.
     void expectCompilerRun(const RecordingRunner::Run &run, const std::string &sourceDir,
                            const std::string &lineSizeEqnDir)
     {
-        EXPECT_EQ(run.program, join(sourceDir, "linsze.exe"));
-        EXPECT_EQ(run.arguments, (std::vector<std::string>{join(lineSizeEqnDir, "LINSZEQN.DAT"),
+        EXPECT_EQ(run.program, joinPath(sourceDir, "linsze.exe"));
+        EXPECT_EQ(run.arguments, (std::vector<std::string>{joinPath(lineSizeEqnDir, "LINSZEQN.DAT"),
                                                            "LINSZEQN.RPN", "LINSZEQN.CTX"}));
         EXPECT_TRUE(run.wait);
         EXPECT_EQ(run.folder, realFolder(lineSizeEqnDir));
@@ -164,7 +170,8 @@ protected:
     RecordingRunner runner{prompter};
     std::vector<Pause> pauses;
     bool failingSave = false;
-    FailingFileSystem failingFileSystem;
+    // A save whose first step fails, as on a full disk.
+    FaultyFileSystem failingFileSystem;
 };
 
 // ---- the questions before the run ----------------------------------------
@@ -178,11 +185,6 @@ struct AnswerRow
     bool compiles;
     bool saves;
 };
-
-void PrintTo(const AnswerRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class CompileAnswerTest : public CompileFixture, public ::testing::WithParamInterface<AnswerRow>
 {
@@ -290,11 +292,6 @@ struct OutcomeRow
     bool viewerStarts;
 };
 
-void PrintTo(const OutcomeRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class CompileOutcomeTest : public CompileFixture, public ::testing::WithParamInterface<OutcomeRow>
 {
 };
@@ -314,12 +311,14 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
     ASSERT_EQ(prompter.shown().size(), 2u);
     const ScriptedPrompter::Shown &report = prompter.shown()[1];
     if (row.compiler == RecordingRunner::Compiler::Missing) {
-        EXPECT_EQ(report.text, "Unable to start " + join(install.sourceDir(), "linsze.exe") + ".");
+        EXPECT_EQ(report.text,
+                  "Unable to start " + joinPath(install.sourceDir(), "linsze.exe") + ".");
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
-    } else if (row.compiler == RecordingRunner::Compiler::BrokenOff) {
+    } else if (row.compiler == RecordingRunner::Compiler::BrokenOff ||
+               row.compiler == RecordingRunner::Compiler::Crashed) {
         EXPECT_EQ(report.text,
-                  join(install.sourceDir(), "linsze.exe") + " did not run to its end.");
+                  joinPath(install.sourceDir(), "linsze.exe") + " did not run to its end.");
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
     } else if (std::string(row.caption) == kInformation) {
@@ -346,7 +345,7 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
     expectPauseEndsTheRun();
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
     // The editor leaves the error file to the compiler.
-    EXPECT_EQ(fileExists(errorFile()),
+    EXPECT_EQ(pathExists(errorFile()),
               row.earlierErrorFile || row.compiler == RecordingRunner::Compiler::FindsErrors);
 }
 
@@ -369,6 +368,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  RecordingRunner::Compiler::Missing, kError, A::Ok, false},
                       // A wait that broke off proves nothing, whatever files are there.
                       OutcomeRow{"CompilerBrokenOff", false, RecordingRunner::Compiler::BrokenOff,
+                                 kError, A::Ok, false},
+                      // Nor does a compiler that was killed or crashed, though it left
+                      // no error file.
+                      OutcomeRow{"CompilerCrashed", false, RecordingRunner::Compiler::Crashed,
                                  kError, A::Ok, false}),
     [](const auto &instance) { return std::string(instance.param.name); });
 
@@ -387,10 +390,10 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     const std::string sourceDir =
         QFile::encodeName(QDir(root.path()).filePath(sourceName)).toStdString();
     const std::string eqnDir = QFile::encodeName(QDir(root.path()).filePath(eqnName)).toStdString();
-    writeFile(join(sourceDir, "QZEq_sym.fil"), "DIA pipe diameter\n");
-    writeFile(join(eqnDir, "LINSZEQN.DAT"), "ODD MASTER\n");
-    registry.sourceDir = sourceDir;
-    registry.lineSizeEqnDir = eqnDir;
+    writeFile(joinPath(sourceDir, "QZEq_sym.fil"), "DIA pipe diameter\n");
+    writeFile(joinPath(eqnDir, "LINSZEQN.DAT"), "ODD MASTER\n");
+    registry.folders[kSourceDirKey].folder = sourceDir;
+    registry.folders[kLineSizeEqnDirKey].folder = eqnDir;
     runner.compiler = RecordingRunner::Compiler::FindsErrors;
     startOnDeck();
     prompter.expect(kQuestion, A::Yes);
@@ -401,9 +404,32 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     ASSERT_EQ(runner.runs.size(), 2u);
     expectCompilerRun(runner.runs[0], sourceDir, eqnDir);
     EXPECT_EQ(runner.runs[0].masterAtStart, "ODD MASTER\n");
-    EXPECT_EQ(runner.runs[1].arguments, std::vector<std::string>{join(eqnDir, "LINSZEQN.ERR")});
-    EXPECT_TRUE(fileExists(join(eqnDir, "LINSZEQN.ERR")));
+    EXPECT_EQ(runner.runs[1].arguments, std::vector<std::string>{joinPath(eqnDir, "LINSZEQN.ERR")});
+    EXPECT_TRUE(pathExists(joinPath(eqnDir, "LINSZEQN.ERR")));
     EXPECT_EQ(currentFolder(), realFolder(sourceDir));
+}
+
+// Run anywhere else, the compiler would leave its error file where the
+// editor does not look, and a failed compile would be reported as a success.
+TEST_F(CompileTest, FolderThatCannotBeMadeCurrentIsReportedAndNothingStarts)
+{
+    startOnDeck();
+    std::filesystem::remove_all(install.lineSizeEqnDir());
+    prompter.expect(kQuestion, A::Yes);
+    prompter.expect(kError, A::Ok);
+
+    click(dlg::IDC_BTN_COMPILE);
+
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    const ScriptedPrompter::Shown &report = prompter.shown()[1];
+    EXPECT_EQ(report.text, "Unable to make " + install.lineSizeEqnDir() +
+                               " the current folder. Nothing was compiled.");
+    EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
+    EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
+    EXPECT_EQ(report.owner, Prompter::Owner::MainWindow);
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
 }
 
 // ---- the stand-in for the host's compiler ----------------------------------
@@ -427,7 +453,7 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 {
     // The compiler lives in SourceDir.
     const QString compiler =
-        QFile::decodeName(QByteArray::fromStdString(join(install.sourceDir(), "linsze.exe")));
+        QFile::decodeName(QByteArray::fromStdString(joinPath(install.sourceDir(), "linsze.exe")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LINSZE_PATH), compiler));
     install.writeMaster("* deck\nL00A0E X\n");
     startOnDeck();
@@ -438,7 +464,7 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].text, kCompileErrors);
-    const std::string errorFile = join(install.lineSizeEqnDir(), "LINSZEQN.ERR");
+    const std::string errorFile = joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR");
     EXPECT_EQ(readFile(errorFile),
               "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
@@ -455,11 +481,189 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 
     ASSERT_EQ(prompter.shown().size(), 3u);
     EXPECT_EQ(prompter.shown()[2].text, kCompiledOk);
-    EXPECT_FALSE(fileExists(errorFile));
-    EXPECT_TRUE(fileExists(join(install.lineSizeEqnDir(), "LINSZEQN.RPN")));
-    EXPECT_TRUE(fileExists(join(install.lineSizeEqnDir(), "LINSZEQN.CTX")));
+    EXPECT_FALSE(pathExists(errorFile));
+    EXPECT_TRUE(pathExists(joinPath(install.lineSizeEqnDir(), "LINSZEQN.RPN")));
+    EXPECT_TRUE(pathExists(joinPath(install.lineSizeEqnDir(), "LINSZEQN.CTX")));
     EXPECT_EQ(pauses, (std::vector<int>{1000, 1000}));
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
 }
+
+#ifndef _WIN32
+// ---- the real runner with compilers that end badly or take long -------------
+
+Qt::CursorShape cursorShape()
+{
+    return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                          : Qt::ArrowCursor;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A press and a release queued for a widget, as the window system queues a
+// click the thread has not yet taken.
+void postClick(QWidget *widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            widget,
+            new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+}
+
+// The compiler in SourceDir is a small shell script.
+class ScriptCompilerTest : public WindowTest
+{
+protected:
+    void configure(DlgEnvironment &environment) override
+    {
+        environment.runner = &m_runner;
+        environment.pause = [this](int milliseconds) {
+            pauses.push_back({milliseconds, cursorShape()});
+            if (duringPause)
+                duringPause();
+        };
+    }
+
+    void installCompiler(const std::string &body)
+    {
+        const std::string path = joinPath(install.sourceDir(), "linsze.exe");
+        writeFile(path, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(path, std::filesystem::perms(0755));
+    }
+
+    struct Pause
+    {
+        int milliseconds;
+        Qt::CursorShape cursor;
+    };
+    std::vector<Pause> pauses;
+    std::function<void()> duringPause;
+
+private:
+    QProcessRunner m_runner;
+};
+
+struct BadEndRow
+{
+    const char *name;
+    const char *script;
+    bool killedByTheUser;
+};
+
+void PrintTo(const BadEndRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class BadEndTest : public ScriptCompilerTest, public ::testing::WithParamInterface<BadEndRow>
+{
+};
+
+TEST_P(BadEndTest, IsReportedAsNotRunToItsEnd)
+{
+    const BadEndRow &row = GetParam();
+    installCompiler(row.script);
+    startOnDeck();
+    prompter.expect(kQuestion, A::Yes);
+    prompter.expect(kError, A::Ok);
+    // The user kills the compiler from outside while the editor waits.
+    QTimer killer;
+    bool killed = false;
+    const std::string pidFile = joinPath(install.lineSizeEqnDir(), "compiler.pid");
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        const std::string pid = readFile(pidFile);
+        if (!pid.empty() && pid.back() == '\n' && ::kill(std::stoi(pid), SIGTERM) == 0) {
+            killed = true;
+            killer.stop();
+        }
+    });
+    if (row.killedByTheUser)
+        killer.start(20);
+
+    click(dlg::IDC_BTN_COMPILE);
+
+    EXPECT_EQ(killed, row.killedByTheUser);
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].text,
+              joinPath(install.sourceDir(), "linsze.exe") + " did not run to its end.");
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses[0].milliseconds, 1000);
+    EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compile, BadEndTest,
+    ::testing::Values(BadEndRow{"Crashes", "kill -SEGV $$\n", false},
+                      // Ended by a signal after it had written outputs but no error file.
+                      BadEndRow{"KilledByTheUser",
+                                ": > LINSZEQN.RPN\necho $$ > compiler.pid\nexec sleep 30\n", true}),
+    [](const auto &instance) { return std::string(instance.param.name); });
+
+TEST_F(ScriptCompilerTest, InputDuringTheRunIsDroppedWhileTheWindowRepaints)
+{
+    installCompiler("sleep 1\n");
+    CDIZaRuviDlg &w = startOnDeck();
+    clickRow(0);
+    const std::vector<std::string> before = listLines();
+    prompter.expect(kQuestion, A::Yes);
+    prompter.expect(kInformation, A::Ok);
+    PaintCounter paints;
+    list()->viewport()->installEventFilter(&paints);
+    bool sent = false;
+    Qt::CursorShape cursorDuringTheRun = Qt::ArrowCursor;
+    int paintsDuringTheRun = 0;
+    QTimer::singleShot(200, [&] {
+        sent = true;
+        cursorDuringTheRun = cursorShape();
+        // What the user does while the compiler runs: clicks on Delete, keys
+        // in the list, Escape on the window, and clicks already queued.
+        QTest::mouseClick(button(dlg::IDC_BTN_DELETE), Qt::LeftButton);
+        QTest::mouseClick(button(dlg::IDC_BTN_DELETE), Qt::LeftButton);
+        QTest::keyClick(list(), Qt::Key_Down);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        postClick(button(dlg::IDC_BTN_DELETE));
+        paints.count = 0;
+        list()->viewport()->update();
+    });
+    QTimer::singleShot(600, [&] { paintsDuringTheRun = paints.count; });
+    // A click queued during the pause after the run goes the same way.
+    duringPause = [this] { postClick(button(dlg::IDC_BTN_DELETE)); };
+
+    click(dlg::IDC_BTN_COMPILE);
+
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(cursorDuringTheRun, Qt::WaitCursor);
+    EXPECT_GT(paintsDuringTheRun, 0) << "the window did not repaint while the compiler ran";
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].text, kCompiledOk);
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses[0].cursor, Qt::WaitCursor);
+    EXPECT_EQ(cursorShape(), Qt::ArrowCursor);
+    ASSERT_TRUE(windowOpen());
+    EXPECT_EQ(listLines(), before);
+    EXPECT_EQ(w.selectedIndex(), 0);
+    EXPECT_EQ(g_bModified, 0);
+
+    // Once the run is over the window takes input again.
+    QCoreApplication::processEvents();
+    click(dlg::IDC_BTN_DELETE);
+    EXPECT_EQ(listLines().size(), before.size() - 1);
+}
+#endif
 
 } // namespace

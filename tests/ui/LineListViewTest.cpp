@@ -2,6 +2,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/LineListModel.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Messages.h"
 
@@ -27,6 +28,9 @@
 // pixels.
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 constexpr int kLines = 200;
 
@@ -96,11 +100,6 @@ struct Case
     const char *name;
     std::vector<Step> steps;
 };
-
-void PrintTo(const Case &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 // What one view shows and answers.
 struct Observed
@@ -419,11 +418,6 @@ struct LongLine
     const char *name;
     std::size_t length;
 };
-
-void PrintTo(const LongLine &line, std::ostream *out)
-{
-    *out << line.name;
-}
 
 class ShownTextTest : public ::testing::TestWithParam<LongLine>
 {

@@ -5,7 +5,9 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/Printing.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,13 @@ using namespace uitest;
 using namespace std::string_literals;
 
 namespace {
+
+using testsupport::permissionBits;
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+#ifndef _WIN32
+using testsupport::runUnprivileged;
+#endif
 
 namespace stdfs = std::filesystem;
 
@@ -138,30 +148,10 @@ std::string textOf(const std::vector<std::string> &lines)
 
 // ---- a save that fails at a chosen step ----------------------------------------
 
-enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Link, Rename };
+using Call = testsupport::SaveCall;
+using testsupport::callName;
 // The save's record of what it is about to do lives beside the deck.
 enum class Side { Deck, Master, Record };
-
-const char *callName(Call call)
-{
-    switch (call) {
-    case Call::CanWrite:
-        return "canWrite";
-    case Call::CreateTemporary:
-        return "createTemporary";
-    case Call::Write:
-        return "write";
-    case Call::Sync:
-        return "sync";
-    case Call::CopyPermissions:
-        return "copyPermissions";
-    case Call::Link:
-        return "linkBackup";
-    case Call::Rename:
-        return "rename";
-    }
-    return "?";
-}
 
 // One step of a save: the `number`th call of a kind (from 1) in one folder.
 struct Step
@@ -180,104 +170,53 @@ void PrintTo(const Step &step, std::ostream *out)
                                          : "record");
 }
 
-// The real file system, which fails one chosen step as the real call would
-// fail it: a write that meets a full disk leaves part of its bytes behind.
-class FaultyFileSystem final : public SaveFileSystem
+// The shared faulty file system, its steps told by what they work on: the
+// deck, the master copy, or the save's record beside the deck.
+class FaultyFileSystem
 {
 public:
     FaultyFileSystem(std::string deckFolder, std::string masterFolder)
-        : m_deckFolder(std::move(deckFolder)), m_masterFolder(std::move(masterFolder))
+        : m_fs({deckFolder, masterFolder}), m_deckFolder(std::move(deckFolder)),
+          m_masterFolder(std::move(masterFolder))
     {
     }
 
+    SaveFileSystem *fileSystem() { return &m_fs; }
     void arm(Step step, bool diskFull)
     {
-        m_fault = step;
-        m_diskFull = diskFull;
-        m_reached = false;
-        steps.clear();
+        m_fs.arm(step.call, step.number, step.side == Side::Master ? m_masterFolder : m_deckFolder,
+                 diskFull, step.side == Side::Record);
     }
-    void disarm() { m_fault.reset(); }
-    bool reached() const { return m_reached; }
-
-    bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
-    {
-        return pass(Call::CreateTemporary, nearPath) &&
-               m_real->createTemporary(nearPath, temporaryPath);
-    }
-    bool write(const std::string &temporaryPath, const std::string &bytes) override
-    {
-        if (!pass(Call::Write, temporaryPath)) {
-            if (m_diskFull)
-                m_real->write(temporaryPath, bytes.substr(0, bytes.size() / 2));
-            errno = m_diskFull ? ENOSPC : EIO;
-            return false;
-        }
-        return m_real->write(temporaryPath, bytes);
-    }
-    bool sync(const std::string &temporaryPath) override
-    {
-        return pass(Call::Sync, temporaryPath) && m_real->sync(temporaryPath);
-    }
-    bool copyPermissions(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::CopyPermissions, toPath) && m_real->copyPermissions(fromPath, toPath);
-    }
-    bool rename(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::Rename, fromPath) && m_real->rename(fromPath, toPath);
-    }
-    bool linkBackup(const std::string &path, std::string &backupPath) override
-    {
-        return pass(Call::Link, path) && m_real->linkBackup(path, backupPath);
-    }
-    bool remove(const std::string &path) override { return m_real->remove(path); }
-    bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override
-    {
-        return pass(Call::CanWrite, path) && m_real->canWrite(path);
-    }
+    void disarm() { m_fs.disarm(); }
+    bool reached() const { return m_fs.reached(); }
 
     // Every step since the last arm, in order.
-    std::vector<Step> steps;
-
-private:
-    bool pass(Call call, const std::string &path)
+    std::vector<Step> steps() const
     {
-        const std::string folder = stdfs::path(path).parent_path().string();
-        EXPECT_TRUE(folder == m_deckFolder || folder == m_masterFolder)
-            << callName(call) << " of " << path;
-        const bool record =
-            stdfs::path(path).filename().string().find(".dizaruvi-save") != std::string::npos;
-        const Side side = record                     ? Side::Record
-                          : folder == m_masterFolder ? Side::Master
-                                                     : Side::Deck;
-        const int number =
-            1 + static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step &step) {
-                return step.call == call && step.side == side;
-            }));
-        const Step step{call, side, number};
-        steps.push_back(step);
-        if (m_fault && *m_fault == step) {
-            m_reached = true;
-            return false;
-        }
-        return true;
+        std::vector<Step> taken;
+        for (const testsupport::FaultyFileSystem::Step &step : m_fs.steps)
+            taken.push_back({step.call,
+                             step.record                     ? Side::Record
+                             : step.folder == m_masterFolder ? Side::Master
+                                                             : Side::Deck,
+                             step.number});
+        return taken;
     }
 
-    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
+private:
+    testsupport::FaultyFileSystem m_fs;
     std::string m_deckFolder;
     std::string m_masterFolder;
-    std::optional<Step> m_fault;
-    bool m_diskFull = false;
-    bool m_reached = false;
 };
 
 // The window with its save going through the faulty file system.
 class FaultySaveWindow : public WindowTest
 {
 protected:
-    void configure(DlgEnvironment &environment) override { environment.saveFileSystem = &fs; }
+    void configure(DlgEnvironment &environment) override
+    {
+        environment.saveFileSystem = fs.fileSystem();
+    }
 
     FaultyFileSystem fs{deckFolder(install), install.lineSizeEqnDir()};
 };
@@ -289,11 +228,6 @@ struct SaveFault
     bool diskFull = false;
     bool masterExists = true;
 };
-
-void PrintTo(const SaveFault &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class SaveFaultTest : public FaultySaveWindow, public testing::WithParamInterface<SaveFault>
 {
@@ -350,9 +284,9 @@ const SaveFault kSaveFaults[] = {
     {"DeckReadOnly", {Call::CanWrite, Side::Deck, 1}},
     {"MasterReadOnly", {Call::CanWrite, Side::Master, 1}},
     {"DeckTemporaryNotOpened", {Call::CreateTemporary, Side::Deck, 1}},
-    {"DeckBackupNotLinked", {Call::Link, Side::Deck, 1}},
+    {"DeckBackupNotLinked", {Call::LinkBackup, Side::Deck, 1}},
     {"MasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}},
-    {"MasterBackupNotLinked", {Call::Link, Side::Master, 1}},
+    {"MasterBackupNotLinked", {Call::LinkBackup, Side::Master, 1}},
     {"DeckWriteFailed", {Call::Write, Side::Deck, 1}},
     {"DeckDiskFull", {Call::Write, Side::Deck, 1}, true},
     {"MasterWriteFailed", {Call::Write, Side::Master, 1}},
@@ -379,8 +313,9 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaultTest, testing::ValuesIn(kSaveFaults
                              return std::string(row.param.name);
                          });
 
-// The reload and the close flow offer to save and go on whatever the save
-// gave: a failed save on the way leaves both files as they were.
+// The reload and the close flow offer to save; a save that fails on the way
+// leaves both files as they were, and the command ends with the edits, the
+// form and the flag kept, the window open.
 enum class Caller { Reload, Close };
 
 struct CallerRow
@@ -389,20 +324,18 @@ struct CallerRow
     Caller caller;
 };
 
-void PrintTo(const CallerRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class FailedSaveOnTheWayTest : public FaultySaveWindow,
                                public testing::WithParamInterface<CallerRow>
 {
 };
 
-TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndGoesOn)
+TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndKeepsTheEdits)
 {
-    startOnDeck();
+    CDIZaRuviDlg &w = startOnDeck();
     click(dlg::IDC_BTN_ADD);
+    const std::vector<std::string> edited = listLines();
+    const int selected = w.selectedIndex();
+    const FormSnapshot shown = form();
     const Folders before = foldersOf(install);
     // The deepest failure: the deck already replaced when the master copy fails.
     fs.arm({Call::Rename, Side::Master, 1}, false);
@@ -419,14 +352,20 @@ TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndGoesOn)
     ASSERT_EQ(prompter.shown().size(), 3u);
     EXPECT_EQ(prompter.shown()[2].text, "Error saving " + install.deckPath() + ".");
     EXPECT_EQ(foldersOf(install), before);
-    if (GetParam().caller == Caller::Reload) {
-        // The reload goes on with the file as it is on disk; the changes are gone.
-        EXPECT_EQ(listLines(), deck::lines());
-        EXPECT_EQ(g_bModified, 0);
-    } else {
-        EXPECT_FALSE(windowOpen());
-        EXPECT_EQ(g_bModified, 1);
-    }
+    EXPECT_TRUE(windowOpen());
+    EXPECT_EQ(listLines(), edited);
+    EXPECT_EQ(w.selectedIndex(), selected);
+    EXPECT_EQ(form(), shown);
+    EXPECT_EQ(g_bModified, 1);
+
+    // The edits are still there to be saved once the fault is gone.
+    fs.disarm();
+    prompter.forget();
+    prompter.expect(kWarning, Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    EXPECT_EQ(readFile(install.deckPath()), textOf(edited));
+    EXPECT_EQ(readFile(install.masterPath()), textOf(edited));
+    EXPECT_EQ(g_bModified, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, FailedSaveOnTheWayTest,
@@ -453,7 +392,8 @@ TEST_F(SaveFaultCoverage, TheTableHasARowForEveryStepOfASave)
     triggerMenu(dlg::ID_FILE_SAVE);
     ASSERT_EQ(g_bModified, 0);
 
-    const std::set<Step> taken(fs.steps.begin(), fs.steps.end());
+    const std::vector<Step> steps = fs.steps();
+    const std::set<Step> taken(steps.begin(), steps.end());
     EXPECT_EQ(taken, covered);
 }
 
@@ -475,11 +415,6 @@ struct FullDiskRow
     const char *name;
     bool deckFolder; // which folder is the small disk
 };
-
-void PrintTo(const FullDiskRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 // One of the install's folders becomes a 64 KB file system of its own. That
 // takes the right to mount (root); elsewhere the test is skipped.
@@ -556,11 +491,6 @@ struct PermissionRow
     // written in place.
     bool cacheWritable = true;
 };
-
-void PrintTo(const PermissionRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UnprivilegedSaveTest : public WindowTest, public testing::WithParamInterface<PermissionRow>
 {
@@ -713,11 +643,6 @@ struct LoadRow
     const char *name;
     LoadCase (*make)();
 };
-
-void PrintTo(const LoadRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class LoadFaultTest : public WindowTest, public testing::WithParamInterface<LoadRow>
 {

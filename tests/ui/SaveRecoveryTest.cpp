@@ -4,7 +4,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/AtomicSave.h"
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
@@ -22,6 +22,8 @@
 using namespace uitest;
 
 namespace {
+
+using testsupport::folderEntries;
 
 namespace stdfs = std::filesystem;
 

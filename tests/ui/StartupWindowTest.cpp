@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/FieldEdit.h"
 #include "ui/Globals.h"
@@ -14,6 +15,9 @@ using namespace uitest;
 
 namespace {
 
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+
 const std::string kRegistryError = "Error:  DIZaRuvi 100\nUnable to obtain required registry "
                                    "data.\nPlease contact your system administrator";
 
@@ -25,20 +29,15 @@ struct RegistryFailure
     int lineSizeEqnDirResult;
 };
 
-void PrintTo(const RegistryFailure &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class RegistryFailureTest : public WindowTest, public ::testing::WithParamInterface<RegistryFailure>
 {
 };
 
 TEST_P(RegistryFailureTest, ShowsTheSevereErrorAndEndsWithCode100)
 {
-    registry.initializeResult = GetParam().initializeResult;
-    registry.sourceDirResult = GetParam().sourceDirResult;
-    registry.lineSizeEqnDirResult = GetParam().lineSizeEqnDirResult;
+    registry.initializeResults = {GetParam().initializeResult};
+    registry.folders[kSourceDirKey].result = GetParam().sourceDirResult;
+    registry.folders[kLineSizeEqnDirKey].result = GetParam().lineSizeEqnDirResult;
     prompter.expect("DIZaRuvi Severe Error", Prompter::Answer::Ok);
 
     startOnDeck();

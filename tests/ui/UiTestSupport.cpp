@@ -12,8 +12,6 @@
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
 void PrintTo(const QString &text, std::ostream *out)
@@ -25,9 +23,9 @@ namespace uitest {
 
 // ---- prompter --------------------------------------------------------------
 
-void ScriptedPrompter::expect(std::string caption, Answer answer)
+void ScriptedPrompter::expect(std::string caption, Answer answer, std::function<void()> whileShown)
 {
-    m_script.emplace_back(std::move(caption), answer);
+    m_script.push_back({std::move(caption), answer, std::move(whileShown)});
 }
 
 Prompter::Answer ScriptedPrompter::show(const std::string &text, const std::string &caption,
@@ -38,90 +36,53 @@ Prompter::Answer ScriptedPrompter::show(const std::string &text, const std::stri
         ADD_FAILURE() << "Unexpected message box \"" << caption << "\": " << text;
         return leastChangingAnswer(buttons);
     }
-    const auto [expectedCaption, answer] = m_script.front();
+    const Expected expected = m_script.front();
     m_script.pop_front();
-    EXPECT_EQ(caption, expectedCaption) << "message box text: " << text;
-    return answer;
+    EXPECT_EQ(caption, expected.caption) << "message box text: " << text;
+    if (expected.whileShown)
+        expected.whileShown();
+    return expected.answer;
 }
 
 void ScriptedPrompter::verifyDone()
 {
-    for (const auto &[caption, answer] : m_script)
-        ADD_FAILURE() << "A message box \"" << caption << "\" was expected but never shown";
+    for (const Expected &expected : m_script)
+        ADD_FAILURE() << "A message box \"" << expected.caption
+                      << "\" was expected but never shown";
     m_script.clear();
-}
-
-// ---- registry --------------------------------------------------------------
-
-int FakeRegistry::initializeProduct(const std::string &, int)
-{
-    return initializeResult;
-}
-
-int FakeRegistry::getInstallDir(const std::string &key, std::string &folder)
-{
-    if (key == kHelpDirKey) {
-        if (helpDirResult)
-            folder = helpDir;
-        return helpDirResult;
-    }
-    if (key == kSourceDirKey) {
-        if (sourceDirResult)
-            folder = sourceDir;
-        return sourceDirResult;
-    }
-    if (key == kLineSizeEqnDirKey) {
-        if (lineSizeEqnDirResult)
-            folder = lineSizeEqnDir;
-        return lineSizeEqnDirResult;
-    }
-    ADD_FAILURE() << "unknown folder key " << key;
-    return 0;
 }
 
 // ---- files -----------------------------------------------------------------
 
-namespace {
-
-std::string nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
-} // namespace
-
 TestInstall::TestInstall()
 {
-    EXPECT_TRUE(m_root.isValid());
-    QDir root(m_root.path());
-    root.mkdir(QStringLiteral("source"));
-    root.mkdir(QStringLiteral("eqn"));
-    root.mkdir(QStringLiteral("data"));
+    for (const char *folder : {"source", "eqn", "data"})
+        std::filesystem::create_directory(m_root.path() / folder);
 }
 
 std::string TestInstall::sourceDir() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("source")));
+    return (m_root.path() / "source").string();
 }
 
 std::string TestInstall::lineSizeEqnDir() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("eqn")));
+    return (m_root.path() / "eqn").string();
 }
 
 std::string TestInstall::deckPath() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("data/DECK.DAT")));
+    return (m_root.path() / "data" / "DECK.DAT").string();
 }
 
 std::string TestInstall::masterPath() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("eqn/LINSZEQN.DAT")));
+    return (m_root.path() / "eqn" / "LINSZEQN.DAT").string();
 }
 
 std::string TestInstall::symbolsPath() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("source/QZEq_sym.fil")));
+    return (m_root.path() / "source" / "QZEq_sym.fil").string();
 }
 
 void TestInstall::writeDeck(const std::string &bytes) const
@@ -139,45 +100,12 @@ void TestInstall::writeMaster(const std::string &bytes) const
     writeFile(masterPath(), bytes);
 }
 
-bool fileExists(const std::string &path)
-{
-    return std::filesystem::exists(path);
-}
-
-std::string readFile(const std::string &path)
-{
-    // One read of the whole file: decks in these tests reach 50 MB.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {};
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_TRUE(in.good()) << path;
-    return bytes;
-}
-
-void writeFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    EXPECT_TRUE(out.good()) << path;
-}
-
 std::string lfText(std::initializer_list<std::string> lines)
 {
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
     return text;
-}
-
-std::string card(std::initializer_list<std::pair<int, std::string>> fields)
-{
-    std::string line(95, ' ');
-    for (const auto &[column, text] : fields)
-        line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-    return line;
 }
 
 namespace deck {
@@ -250,8 +178,8 @@ void WindowTest::SetUp()
 {
     resetGlobals();
     m_savedCurrentDir = QDir::currentPath();
-    registry.sourceDir = install.sourceDir();
-    registry.lineSizeEqnDir = install.lineSizeEqnDir();
+    registry.folders[kSourceDirKey] = {1, install.sourceDir()};
+    registry.folders[kLineSizeEqnDirKey] = {1, install.lineSizeEqnDir()};
     install.writeDeck(deck::text());
     install.writeMaster("OLD MASTER\n");
     install.writeSymbols(lfText({"; operands", "DIA pipe diameter", "LEN pipe length"}));
@@ -270,13 +198,18 @@ void WindowTest::TearDown()
 
 CDIZaRuviDlg &WindowTest::start(const std::string &commandLine)
 {
-    DlgEnvironment environment;
+    // The real parts but those that would leave the test: the registry, the
+    // boxes, the exit and help are recorded, and a print dialog no test
+    // asked for fails the test instead of waiting for a user.
+    DlgEnvironment environment = makeDlgEnvironment(commandLine, false);
     environment.registry = &registry;
     environment.prompter = &prompter;
-    environment.commandLine = commandLine;
-    environment.commandLineHasProgramPath = false;
     environment.exitProcess = [this](int code) { exitCodes.push_back(code); };
     environment.winHelp = [this](std::uint64_t context) { helpRequests.push_back(context); };
+    environment.choosePrinter = [](QPrinter &, const QString &title) {
+        ADD_FAILURE() << "Unexpected print dialog \"" << title.toStdString() << "\"";
+        return false;
+    };
     configure(environment);
     m_window = std::make_unique<CDIZaRuviDlg>(std::move(environment));
     m_window->OnInitDialog();

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "deck/Paths.h"
 #include "startup/StartupCore.h"
+#include "tests/support/CardText.h"
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/LineListModel.h"
 #include "ui/Prompter.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -43,8 +47,9 @@ public:
         Owner owner;
     };
 
-    // The next box must carry `caption`; it is answered with `answer`.
-    void expect(std::string caption, Answer answer);
+    // The next box must carry `caption`; it is answered with `answer`, after
+    // `whileShown` has run, as the user's doings while the box is open.
+    void expect(std::string caption, Answer answer, std::function<void()> whileShown = {});
     Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
                 Owner owner) override;
 
@@ -54,26 +59,21 @@ public:
     void verifyDone();
 
 private:
-    std::deque<std::pair<std::string, Answer>> m_script;
+    struct Expected
+    {
+        std::string caption;
+        Answer answer;
+        std::function<void()> whileShown;
+    };
+    std::deque<Expected> m_script;
     std::vector<Shown> m_shown;
 };
 
-// The host's registry with configurable results.
-class FakeRegistry : public RegistryApi
-{
-public:
-    int initializeResult = 1;
-    int helpDirResult = 0;
-    int sourceDirResult = 1;
-    int lineSizeEqnDirResult = 1;
-    std::string helpDir;
-    std::string sourceDir;
-    std::string lineSizeEqnDir;
-
-    int initializeProduct(const std::string &product, int flags) override;
-    int getInstallDir(const std::string &key, std::string &folder) override;
-    int terminateProduct() override { return 1; }
-};
+// The shared helpers, under the names these tests use.
+using testsupport::card;
+using testsupport::FakeRegistry;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // A throw-away host install: SourceDir with the symbols file, LineSizeEqnDir
 // with the master copy, and a data folder holding the deck.
@@ -93,18 +93,11 @@ public:
     void writeMaster(const std::string &bytes) const;
 
 private:
-    QTemporaryDir m_root;
+    testsupport::ScratchFolder m_root;
 };
 
-bool fileExists(const std::string &path);
-std::string readFile(const std::string &path);
-void writeFile(const std::string &path, const std::string &bytes);
 // Lines joined with LF, each ended by one.
 std::string lfText(std::initializer_list<std::string> lines);
-
-// A card line of 95 blanks with texts placed from the given columns
-// (counted from 1).
-std::string card(std::initializer_list<std::pair<int, std::string>> fields);
 
 // Lines of the small deck most tests start from.
 namespace deck {
