@@ -2,6 +2,7 @@
 
 #include "deck/CardLine.h"
 #include "deck/Paths.h"
+#include "deck/SaveFileOps.h"
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
 #include "startup/StartupCore.h"
@@ -30,7 +31,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
@@ -341,6 +341,7 @@ bool CDIZaRuviDlg::OnInitDialog()
 
     g_szInputFile = *inputPath;
     m_szSymbolsFile = symbolsPath;
+    RecoverInterruptedSave(*this);
     LoadEquationFile(*this);
     LoadSymbols();
     setControlSettings();
@@ -639,13 +640,15 @@ void CDIZaRuviDlg::OnSelectSymbol()
 
 void CDIZaRuviDlg::LoadSymbols()
 {
-    QFile file(QString::fromLocal8Bit(m_szSymbolsFile));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a FIFO would hang the start, a device
+    // would be read without end.
+    std::string bytes;
+    if (fileops::readRegularFile(m_szSymbolsFile, bytes) != fileops::ReadResult::Ok) {
         prompter().show(msg::kUnableToLoadSymbols, msg::kErrorCaption, Prompter::Buttons::Ok,
                         Prompter::Icon::Exclamation);
         return;
     }
-    for (const std::string &entry : parseSymbols(file.readAll().toStdString()))
+    for (const std::string &entry : parseSymbols(bytes))
         m_cboSymbols->addItem(fromBytes(entry));
 }
 

@@ -74,6 +74,34 @@ void LoadEquationFile(CDIZaRuviDlg &window)
     window.showInputFile(g_szInputFile);
 }
 
+void RecoverInterruptedSave(CDIZaRuviDlg &window)
+{
+    if (g_szInputFile.empty())
+        return;
+    const SaveRecovery recovery = recoverInterruptedSave(
+        {g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, window.saveFileSystem());
+    std::string files;
+    for (const std::string &file : recovery.files)
+        files += (files.empty() ? "" : "\n") + file;
+    switch (recovery.outcome) {
+    case SaveRecovery::Outcome::None:
+        return;
+    case SaveRecovery::Outcome::Completed:
+        window.prompter().show(msg::format(msg::kSaveCompletedFormat, files),
+                               msg::kInformationCaption, Prompter::Buttons::Ok,
+                               Prompter::Icon::Information);
+        return;
+    case SaveRecovery::Outcome::Undone:
+        window.prompter().show(msg::format(msg::kSaveUndoneFormat, files), msg::kWarningCaption,
+                               Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return;
+    case SaveRecovery::Outcome::Unfinished:
+        window.prompter().show(msg::format(msg::kSaveUnfinishedFormat, files), msg::kWarningCaption,
+                               Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return;
+    }
+}
+
 int SaveEquationFile(CDIZaRuviDlg &window)
 {
     Prompter &prompter = window.prompter();
@@ -92,6 +120,7 @@ int SaveEquationFile(CDIZaRuviDlg &window)
         // The deck's bytes are built once, straight from its blocks, and
         // serve both files.
         const std::string bytes = serializeDeck(window.lineModel().lines(), window.lineEnd());
+        RecoverInterruptedSave(window);
         saved =
             saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)},
                                     bytes, window.saveFileSystem());

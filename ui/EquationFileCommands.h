@@ -15,3 +15,8 @@ void LoadEquationFile(CDIZaRuviDlg &window);
 // Writes the line list to the input file and to the master copy, both or
 // neither.
 int SaveEquationFile(CDIZaRuviDlg &window);
+
+// Finishes or undoes a save of the input file and the master copy that the
+// end of the process broke off, and tells the user what it found. Runs at
+// start-up before the load, and before every save.
+void RecoverInterruptedSave(CDIZaRuviDlg &window);

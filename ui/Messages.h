@@ -30,6 +30,17 @@ inline constexpr const char *kQuestionCaption = "DIZaRuvi Question";
 inline constexpr const char *kOverwriteFormat = "%s already exists. Overwrite?";
 inline constexpr const char *kWarningCaption = "DIZaRuvi Warning";
 inline constexpr const char *kErrorSavingFormat = "Error saving %s.";
+// A save that the end of the program broke off, found at the next start or save.
+inline constexpr const char *kSaveCompletedFormat =
+    "The last save was interrupted before it ended. It has now been completed, so these "
+    "files hold the lines that were saved:\n\n%s";
+inline constexpr const char *kSaveUndoneFormat =
+    "The last save was interrupted before it ended and could not be completed. These files "
+    "were left as they were before that save:\n\n%s";
+inline constexpr const char *kSaveUnfinishedFormat =
+    "The last save was interrupted before it ended, and it cannot be completed now. These "
+    "files may not hold the same lines until it is; it will be tried again at the next start "
+    "and before the next save:\n\n%s";
 
 // Symbols
 inline constexpr const char *kUnableToLoadSymbols = "Unable to load symbols file";

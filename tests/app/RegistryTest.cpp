@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 using testsupport::ScopedEnvironment;
 using testsupport::ScratchFolder;
@@ -111,6 +115,26 @@ TEST_F(RegistryFileTest, MissingFileOrSectionDoesNotOpen)
     EXPECT_EQ(QzRegInitializeProduct("Tally", 0), 0);
     EXPECT_EQ(installDir("SourceDir"), "0:");
 }
+
+#ifndef _WIN32
+// A settings file that cannot be read (a folder, a FIFO without a writer in
+// its place) is an install whose folders cannot be had: nothing is thrown,
+// nothing hangs, and the start-up ends as it does without the file.
+TEST_F(RegistryFileTest, UnreadableFileDoesNotOpen)
+{
+    const fs::path file = m_dir.path() / m_file;
+    fs::create_directories(file);
+    EXPECT_EQ(QzRegInitializeProduct("Tally", 0), 0);
+    HostRegistry registry;
+    InstallFolders folders;
+    EXPECT_NE(GetInstallFolders(registry, folders), 0);
+
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(QzRegInitializeProduct("Tally", 0), 0);
+    EXPECT_EQ(installDir("SourceDir"), "0:");
+}
+#endif
 
 TEST_F(RegistryFileTest, OpensTwiceWithoutCloseAndClosesOnce)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -92,7 +93,7 @@ TEST_F(TwoFolders, NamingTheSameFileTwiceWritesItOnce)
     ASSERT_TRUE(saveFilesAtomically(
         {{m_input, kNewDeck}, {sameInput, kNewDeck}, {newFile, kNewDeck}, {sameNewFile, kNewDeck}},
         &fs));
-    EXPECT_EQ(fs.counts()[Call::Write], 2);
+    EXPECT_EQ(fs.counts()[Call::Write], 3); // the two files and the record
     EXPECT_EQ(readFile(m_input), kNewDeck);
     EXPECT_EQ(readFile(newFile), kNewDeck);
     EXPECT_EQ(folderEntries(m_scratch.path() / "master"),
@@ -142,25 +143,29 @@ TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
     }
 }
 
-// With two existing files the save creates a temporary and reserves a backup
-// name for each, then moves each original aside and its temporary in.
+// With two existing files the save makes a complete temporary beside each
+// and links a backup name to each original; then it writes its record beside
+// the deck (a temporary renamed into place) and renames each temporary over
+// its original.
 const Fault kFaults[] = {
     {"InputReadOnly", Call::CanWrite, 1},
     {"MasterReadOnly", Call::CanWrite, 2},
     {"InputTemporary", Call::CreateTemporary, 1},
-    {"InputBackupName", Call::CreateTemporary, 2},
-    {"MasterTemporary", Call::CreateTemporary, 3},
-    {"MasterBackupName", Call::CreateTemporary, 4},
+    {"MasterTemporary", Call::CreateTemporary, 2},
+    {"RecordTemporary", Call::CreateTemporary, 3},
     {"InputWrite", Call::Write, 1},
     {"MasterWriteDiskFull", Call::Write, 2},
+    {"RecordWrite", Call::Write, 3},
     {"InputSync", Call::Sync, 1},
     {"MasterSync", Call::Sync, 2},
+    {"RecordSync", Call::Sync, 3},
     {"InputPermissions", Call::CopyPermissions, 1},
     {"MasterPermissions", Call::CopyPermissions, 2},
-    {"InputMovedAside", Call::Rename, 1},
+    {"InputBackupLink", Call::LinkBackup, 1},
+    {"MasterBackupLink", Call::LinkBackup, 2},
+    {"RecordPlaced", Call::Rename, 1},
     {"InputReplaced", Call::Rename, 2},
-    {"MasterMovedAsideAfterInputReplaced", Call::Rename, 3},
-    {"MasterReplacedAfterInputReplaced", Call::Rename, 4},
+    {"MasterReplacedAfterInputReplaced", Call::Rename, 3},
     {"NewMasterPermissions", Call::CopyPermissions, 2, false},
     {"NewMasterPlacedAfterInputReplaced", Call::Rename, 3, false},
 };
@@ -190,30 +195,51 @@ struct RealFault
     unsigned inputFolderMode;
     unsigned inputMode;
     unsigned masterFolderMode;
+    unsigned masterMode;
+    bool cacheWritable; // the user's folders for the record and old bytes
+    bool saved;
 };
 
 class UnprivilegedSave : public TwoFolders, public testing::WithParamInterface<RealFault>
 {
 };
 
-// Run as a user the permission bits stop, the save meets real refusals.
-TEST_P(UnprivilegedSave, FailsWithoutTouchingEitherFile)
+// Run as a user the permission bits stop, the save meets real refusals: a
+// file it may not write fails the save and leaves both; a folder that takes
+// no new files gets its file written in place, its old bytes kept first in
+// the user's cache folder, and without that folder the save fails too.
+TEST_P(UnprivilegedSave, SavesInPlaceOrFailsWithoutTouchingEitherFile)
 {
     const RealFault &fault = GetParam();
+    const stdfs::path home = m_scratch.path() / "home";
+    stdfs::create_directory(home);
+    stdfs::permissions(home, stdfs::perms(fault.cacheWritable ? 0777 : 0555));
     stdfs::permissions(m_scratch.path(), stdfs::perms(0755));
     stdfs::permissions(m_input, stdfs::perms(fault.inputMode));
-    stdfs::permissions(m_master, stdfs::perms(0666));
+    stdfs::permissions(m_master, stdfs::perms(fault.masterMode));
     stdfs::permissions(m_scratch.path() / "input", stdfs::perms(fault.inputFolderMode));
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(fault.masterFolderMode));
     const std::vector<FileContent> files = both();
-    EXPECT_EQ(runUnprivileged([&files] { return saveFilesAtomically(files) ? 0 : 1; }), 1);
+    EXPECT_EQ(runUnprivileged([&files, &home] {
+                  ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+                  ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+                  return saveFilesAtomically(files) ? 0 : 1;
+              }),
+              fault.saved ? 0 : 1);
 
     stdfs::permissions(m_scratch.path() / "input", stdfs::perms(0755));
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(0755));
-    EXPECT_EQ(readFile(m_input), kOldDeck);
-    EXPECT_EQ(readFile(m_master), kOldMaster);
+    EXPECT_EQ(readFile(m_input), fault.saved ? kNewDeck : kOldDeck);
+    EXPECT_EQ(readFile(m_master), fault.saved ? kNewDeck : kOldMaster);
     EXPECT_EQ(permissionBits(m_input), fault.inputMode);
+    EXPECT_EQ(permissionBits(m_master), fault.masterMode);
     expectNoStrayFiles();
+    // Neither a record nor a copy of old bytes outlives the save.
+    for (const char *folder : {"state/DIZaRuvi", "cache/DIZaRuvi"}) {
+        if (stdfs::exists(home / folder)) {
+            EXPECT_EQ(folderEntries(home / folder), std::set<std::string>{}) << folder;
+        }
+    }
 }
 
 TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
@@ -231,13 +257,15 @@ TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
     expectNoStrayFiles();
 }
 
-INSTANTIATE_TEST_SUITE_P(Permissions, UnprivilegedSave,
-                         testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555},
-                                         RealFault{"InputFileReadOnly", 0777, 0444, 0777},
-                                         RealFault{"InputFolderUnwritable", 0555, 0666, 0777}),
-                         [](const testing::TestParamInfo<RealFault> &row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, UnprivilegedSave,
+    testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555, 0666, true, true},
+                    RealFault{"InputFolderUnwritable", 0555, 0666, 0777, 0666, true, true},
+                    RealFault{"BothFoldersUnwritable", 0555, 0646, 0555, 0666, true, true},
+                    RealFault{"InputFileReadOnly", 0777, 0444, 0777, 0666, true, false},
+                    RealFault{"MasterFolderAndFileUnwritable", 0777, 0666, 0555, 0444, true, false},
+                    RealFault{"InPlaceWithoutACacheFolder", 0555, 0666, 0777, 0666, false, false}),
+    [](const testing::TestParamInfo<RealFault> &row) { return std::string(row.param.name); });
 #endif
 
 } // namespace

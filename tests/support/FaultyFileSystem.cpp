@@ -8,6 +8,12 @@
 
 namespace testsupport {
 
+namespace {
+
+constexpr const char *kRecordMark = ".dizaruvi-save";
+
+} // namespace
+
 const char *callName(SaveCall call)
 {
     switch (call) {
@@ -21,6 +27,8 @@ const char *callName(SaveCall call)
         return "sync";
     case SaveCall::CopyPermissions:
         return "copyPermissions";
+    case SaveCall::LinkBackup:
+        return "linkBackup";
     case SaveCall::Rename:
         return "rename";
     }
@@ -36,9 +44,10 @@ FaultyFileSystem::FaultyFileSystem(std::vector<std::string> folders) : m_folders
 {
 }
 
-void FaultyFileSystem::arm(SaveCall call, int number, std::string folder, bool diskFull)
+void FaultyFileSystem::arm(SaveCall call, int number, std::string folder, bool diskFull,
+                           bool record)
 {
-    m_fault = Fault{call, number, std::move(folder)};
+    m_fault = Fault{call, number, std::move(folder), record};
     m_diskFull = diskFull;
     m_reached = false;
     steps.clear();
@@ -64,25 +73,30 @@ std::map<SaveCall, int> FaultyFileSystem::counts() const
 
 bool FaultyFileSystem::pass(SaveCall call, const std::string &path)
 {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::filesystem::path file(path);
+    const std::string folder = file.parent_path().string();
+    // The record and its temporary carry the record's suffix in their names.
+    const bool record = file.filename().string().find(kRecordMark) != std::string::npos;
     if (!m_folders.empty()) {
         EXPECT_NE(std::find(m_folders.begin(), m_folders.end(), folder), m_folders.end())
             << callName(call) << " of " << path;
     }
     auto countOf = [&](bool sameFolder) {
         return 1 + static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step &s) {
-                   return s.call == call && (!sameFolder || s.folder == folder);
+                   return s.call == call &&
+                          (!sameFolder || (s.folder == folder && s.record == record));
                }));
     };
     const int inFolder = countOf(true);
     const int inAll = countOf(false);
-    steps.push_back({call, folder, inFolder});
+    steps.push_back({call, folder, inFolder, record});
     if (!m_fault || m_fault->call != call)
         return true;
     const bool fails =
         m_fault->number == kEveryCall ||
         (m_fault->folder.empty() ? inAll == m_fault->number
-                                 : folder == m_fault->folder && inFolder == m_fault->number);
+                                 : folder == m_fault->folder && record == m_fault->record &&
+                                       inFolder == m_fault->number);
     if (fails)
         m_reached = true;
     return !fails;
@@ -118,6 +132,11 @@ bool FaultyFileSystem::copyPermissions(const std::string &fromPath, const std::s
 bool FaultyFileSystem::rename(const std::string &fromPath, const std::string &toPath)
 {
     return pass(SaveCall::Rename, fromPath) && m_real->rename(fromPath, toPath);
+}
+
+bool FaultyFileSystem::linkBackup(const std::string &path, std::string &backupPath)
+{
+    return pass(SaveCall::LinkBackup, path) && m_real->linkBackup(path, backupPath);
 }
 
 bool FaultyFileSystem::canWrite(const std::string &path)

@@ -12,7 +12,7 @@
 namespace testsupport {
 
 // The calls of a save a test can make fail.
-enum class SaveCall { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Rename };
+enum class SaveCall { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, LinkBackup, Rename };
 
 const char *callName(SaveCall call);
 void PrintTo(SaveCall call, std::ostream *out);
@@ -23,22 +23,27 @@ void PrintTo(SaveCall call, std::ostream *out);
 class FaultyFileSystem final : public SaveFileSystem
 {
 public:
-    // One call: its kind, the folder it works in, and its number (from 1)
-    // among the calls of its kind in that folder.
+    // One call: its kind, the folder it works in, whether it works on the
+    // save's record (which lives beside the deck) rather than on a file the
+    // save writes, and its number (from 1) among the calls of its kind on
+    // the same side in that folder.
     struct Step
     {
         SaveCall call;
         std::string folder;
         int number;
+        bool record = false;
     };
 
     // With `folders`, every call must work in one of them.
     explicit FaultyFileSystem(std::vector<std::string> folders = {});
 
-    // Fails the `number`th call of `call` (from 1) in `folder`, or in all
-    // folders together when `folder` is empty; starts the steps anew. A
-    // number that never comes fails nothing.
-    void arm(SaveCall call, int number, std::string folder = {}, bool diskFull = true);
+    // Fails the `number`th call of `call` (from 1) in `folder` on the record
+    // or on the files saved, as `record` says, or among all calls of `call`
+    // together when `folder` is empty; starts the steps anew. A number that
+    // never comes fails nothing.
+    void arm(SaveCall call, int number, std::string folder = {}, bool diskFull = true,
+             bool record = false);
     // Fails every call of `call`, as a full disk fails every temporary file.
     void failEvery(SaveCall call);
     void disarm();
@@ -56,6 +61,7 @@ public:
     bool sync(const std::string &temporaryPath) override;
     bool copyPermissions(const std::string &fromPath, const std::string &toPath) override;
     bool rename(const std::string &fromPath, const std::string &toPath) override;
+    bool linkBackup(const std::string &path, std::string &backupPath) override;
     bool remove(const std::string &path) override { return m_real->remove(path); }
     bool exists(const std::string &path) override { return m_real->exists(path); }
     bool canWrite(const std::string &path) override;
@@ -66,6 +72,7 @@ private:
         SaveCall call;
         int number;
         std::string folder;
+        bool record;
     };
     static constexpr int kEveryCall = -1;
     bool pass(SaveCall call, const std::string &path);

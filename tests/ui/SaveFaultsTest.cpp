@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -149,7 +150,8 @@ std::string textOf(const std::vector<std::string> &lines)
 
 using Call = testsupport::SaveCall;
 using testsupport::callName;
-enum class Side { Deck, Master };
+// The save's record of what it is about to do lives beside the deck.
+enum class Side { Deck, Master, Record };
 
 // One step of a save: the `number`th call of a kind (from 1) in one folder.
 struct Step
@@ -162,12 +164,14 @@ struct Step
 
 void PrintTo(const Step &step, std::ostream *out)
 {
-    *out << callName(step.call) << " #" << step.number << " in the "
-         << (step.side == Side::Deck ? "deck" : "master") << " folder";
+    *out << callName(step.call) << " #" << step.number << " of the "
+         << (step.side == Side::Deck     ? "deck"
+             : step.side == Side::Master ? "master copy"
+                                         : "record");
 }
 
-// The shared faulty file system, its steps told by the folder they work in:
-// the deck's or the master copy's.
+// The shared faulty file system, its steps told by what they work on: the
+// deck, the master copy, or the save's record beside the deck.
 class FaultyFileSystem
 {
 public:
@@ -181,7 +185,7 @@ public:
     void arm(Step step, bool diskFull)
     {
         m_fs.arm(step.call, step.number, step.side == Side::Master ? m_masterFolder : m_deckFolder,
-                 diskFull);
+                 diskFull, step.side == Side::Record);
     }
     void disarm() { m_fs.disarm(); }
     bool reached() const { return m_fs.reached(); }
@@ -191,7 +195,10 @@ public:
     {
         std::vector<Step> taken;
         for (const testsupport::FaultyFileSystem::Step &step : m_fs.steps)
-            taken.push_back({step.call, step.folder == m_masterFolder ? Side::Master : Side::Deck,
+            taken.push_back({step.call,
+                             step.record                     ? Side::Record
+                             : step.folder == m_masterFolder ? Side::Master
+                                                             : Side::Deck,
                              step.number});
         return taken;
     }
@@ -270,15 +277,16 @@ TEST_P(SaveFaultTest, LeavesBothFilesTheFlagAndNoTemporary)
 }
 
 // With both files present the save checks that each may be written, makes a
-// complete temporary beside each and reserves a backup name for it, then
-// moves each original aside and its temporary in; the deck goes first.
+// complete temporary beside each and links a backup name to it, writes its
+// record beside the deck, then renames each temporary over its original; the
+// deck goes first.
 const SaveFault kSaveFaults[] = {
     {"DeckReadOnly", {Call::CanWrite, Side::Deck, 1}},
     {"MasterReadOnly", {Call::CanWrite, Side::Master, 1}},
     {"DeckTemporaryNotOpened", {Call::CreateTemporary, Side::Deck, 1}},
-    {"DeckBackupNameNotOpened", {Call::CreateTemporary, Side::Deck, 2}},
+    {"DeckBackupNotLinked", {Call::LinkBackup, Side::Deck, 1}},
     {"MasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}},
-    {"MasterBackupNameNotOpened", {Call::CreateTemporary, Side::Master, 2}},
+    {"MasterBackupNotLinked", {Call::LinkBackup, Side::Master, 1}},
     {"DeckWriteFailed", {Call::Write, Side::Deck, 1}},
     {"DeckDiskFull", {Call::Write, Side::Deck, 1}, true},
     {"MasterWriteFailed", {Call::Write, Side::Master, 1}},
@@ -287,10 +295,13 @@ const SaveFault kSaveFaults[] = {
     {"MasterSyncFailed", {Call::Sync, Side::Master, 1}},
     {"DeckPermissionsNotCopied", {Call::CopyPermissions, Side::Deck, 1}},
     {"MasterPermissionsNotCopied", {Call::CopyPermissions, Side::Master, 1}},
-    {"DeckNotMovedAside", {Call::Rename, Side::Deck, 1}},
-    {"DeckNotReplaced", {Call::Rename, Side::Deck, 2}},
-    {"MasterNotMovedAsideAfterDeckReplaced", {Call::Rename, Side::Master, 1}},
-    {"MasterNotReplacedAfterDeckReplaced", {Call::Rename, Side::Master, 2}},
+    {"RecordNotOpened", {Call::CreateTemporary, Side::Record, 1}},
+    {"RecordWriteFailed", {Call::Write, Side::Record, 1}},
+    {"RecordDiskFull", {Call::Write, Side::Record, 1}, true},
+    {"RecordSyncFailed", {Call::Sync, Side::Record, 1}},
+    {"RecordNotPlaced", {Call::Rename, Side::Record, 1}},
+    {"DeckNotReplaced", {Call::Rename, Side::Deck, 1}},
+    {"MasterNotReplacedAfterDeckReplaced", {Call::Rename, Side::Master, 1}},
     // A master copy that does not exist yet must still not exist afterwards.
     {"NewMasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}, false, false},
     {"NewMasterDiskFull", {Call::Write, Side::Master, 1}, true, false},
@@ -327,7 +338,7 @@ TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndKeepsTheEdits)
     const FormSnapshot shown = form();
     const Folders before = foldersOf(install);
     // The deepest failure: the deck already replaced when the master copy fails.
-    fs.arm({Call::Rename, Side::Master, 2}, false);
+    fs.arm({Call::Rename, Side::Master, 1}, false);
     prompter.expect("DIZaRuvi Question", Prompter::Answer::Yes);
     prompter.expect(kWarning, Prompter::Answer::Yes);
     prompter.expect(kWarning, Prompter::Answer::Ok);
@@ -476,6 +487,9 @@ struct PermissionRow
     unsigned masterMode;
     unsigned masterFolderMode;
     bool saved;
+    // The user's folders for the save's record and the old bytes of a file
+    // written in place.
+    bool cacheWritable = true;
 };
 
 class UnprivilegedSaveTest : public WindowTest, public testing::WithParamInterface<PermissionRow>
@@ -484,7 +498,7 @@ class UnprivilegedSaveTest : public WindowTest, public testing::WithParamInterfa
 
 // The save runs in a child process as "nobody" when the tests run as root,
 // whom permission bits do not stop; as anyone else it runs as that user.
-TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
+TEST_P(UnprivilegedSaveTest, SavesWhereItMayAndElseLeavesBothFiles)
 {
     const PermissionRow &row = GetParam();
     startOnDeck();
@@ -496,6 +510,9 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
     stdfs::permissions(install.deckPath(), stdfs::perms(row.deckMode));
     stdfs::permissions(install.masterPath(), stdfs::perms(row.masterMode));
     stdfs::permissions(install.lineSizeEqnDir(), stdfs::perms(row.masterFolderMode));
+    const stdfs::path home = root / "home";
+    stdfs::create_directory(home);
+    stdfs::permissions(home, stdfs::perms(row.cacheWritable ? 0777 : 0555));
     const Folders before = foldersOf(install);
 
     enum { kSaveAsExpected, kCannotReachTheFiles = 77, kOtherMessages, kFlagWrong, kTestFailed };
@@ -503,6 +520,8 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
     const int code = runUnprivileged([&] {
         if (::access(deckPath.c_str(), R_OK) != 0)
             return int(kCannotReachTheFiles);
+        ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
         prompter.expect(kWarning, Prompter::Answer::Yes);
         if (!row.saved)
             prompter.expect(kWarning, Prompter::Answer::Ok);
@@ -540,7 +559,11 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
 
 INSTANTIATE_TEST_SUITE_P(
     Permissions, UnprivilegedSaveTest,
-    testing::Values(PermissionRow{"MasterFolderUnwritable", 0666, 0666, 0555, false},
+    // A folder that takes no new files gets its file written in place, once
+    // its old bytes are kept in the user's cache folder; without one, no save.
+    testing::Values(PermissionRow{"MasterFolderUnwritable", 0666, 0666, 0555, true},
+                    PermissionRow{"MasterFolderUnwritableWithoutACache", 0666, 0666, 0555, false,
+                                  false},
                     PermissionRow{"MasterFileReadOnly", 0666, 0444, 0777, false},
                     PermissionRow{"DeckFileReadOnly", 0444, 0666, 0777, false},
                     // Shows that the user could have saved but for the row's one obstacle.
