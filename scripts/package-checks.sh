@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a Release build (the "package" preset, in
+# build-package/) and checks it the way a user's machine will meet it:
+#  - the desktop entry, the AppStream data and the deck's file type as
+#    installed pass their freedesktop validators, and the file type and the
+#    desktop entry find each other;
+#  - lintian finds no error and no warning but those the package overrides,
+#    each with its reason (packaging/lintian-overrides);
+#  - the package's dependencies were computed from the program's libraries;
+#  - the end-to-end run (edit, save, close, compare the bytes) passes on the
+#    program as installed. The package is unpacked into a scratch root with
+#    dpkg -x; nothing is installed on this machine.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-package"
+root="$build/root"
+
+fail() {
+  echo "package-checks: FAILED: $*"
+  exit 1
+}
+
+"$top/scripts/install-deps.sh" || fail "install-deps"
+cd "$top"
+mkdir -p "$build"
+cmake --preset package >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; fail "configure"; }
+cmake --build --preset package -j"$(nproc)" || fail "build"
+rm -f "$build"/*.deb
+cpack --preset package >"$build/cpack.log" 2>&1 || { cat "$build/cpack.log"; fail "cpack"; }
+debs=("$build"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb in $build"
+deb=${debs[0]}
+echo "package-checks: built ${deb#"$top"/}"
+
+rm -rf "$root"
+dpkg -x "$deb" "$root" || fail "dpkg -x"
+share="$root/usr/share"
+
+echo "package-checks: package fields"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "  Depends: $depends"
+[[ $depends == *libqt6widgets6* ]] || fail "Depends was not computed from the program's libraries"
+version=$(dpkg-deb -f "$deb" Version)
+metainfo=("$share"/metainfo/*.metainfo.xml)
+release=$(grep -m1 -oE '<release version="[^"]+"' "${metainfo[0]}" | cut -d'"' -f2)
+[ "$release" = "$version" ] || fail "the newest release in the AppStream data is $release, the package is $version"
+
+echo "package-checks: desktop-file-validate"
+desktop=("$share"/applications/*.desktop)
+desktop-file-validate "${desktop[@]}" || fail "desktop-file-validate"
+grep -qx 'Exec=DIZaRuvi %f' "${desktop[0]}" || fail "the desktop entry does not start DIZaRuvi with the file"
+[ -x "$root/usr/bin/DIZaRuvi" ] || fail "no /usr/bin/DIZaRuvi in the package"
+
+echo "package-checks: appstreamcli validate --no-net"
+appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate"
+
+# The deck's file type compiles into a MIME database, and a file manager
+# looking for a program for that type finds the desktop entry.
+echo "package-checks: the deck's file type"
+update-mime-database "$share/mime" || fail "update-mime-database"
+grep -q '^application/x-quartz-linesize-deck:\*\.DAT$' <(cut -d: -f2- "$share/mime/globs2") ||
+  fail "the MIME database has no *.DAT glob for the deck"
+update-desktop-database "$share/applications" || fail "update-desktop-database"
+grep -q "^application/x-quartz-linesize-deck=.*${desktop[0]##*/}" "$share/applications/mimeinfo.cache" ||
+  fail "the desktop entry does not open the deck's file type"
+for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
+  [ -f "$share/icons/hicolor/$size/apps/$(basename "${desktop[0]}" .desktop).png" ] || fail "no $size icon"
+done
+[ -f "$share/icons/hicolor/scalable/apps/$(basename "${desktop[0]}" .desktop).svg" ] || fail "no scalable icon"
+
+echo "package-checks: lintian"
+lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" || fail "lintian"
+echo "  no error, no warning"
+
+echo "package-checks: end-to-end run of the installed program"
+missing=$(ldd "$root/usr/bin/DIZaRuvi" | grep 'not found' || true)
+[ -z "$missing" ] || fail "libraries not found: $missing"
+QT_QPA_PLATFORM=xcb timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$top/tests/e2e/edit_save_close.sh" "$root/usr/bin/DIZaRuvi" "$top/examples" ||
+  fail "the end-to-end run of the installed program"
+echo "package-checks: OK: ${deb##*/} validated, lintian clean, the installed program edits and saves"
