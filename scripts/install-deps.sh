@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy cppcheck
   xvfb xauth xdotool xdg-utils
   fonts-liberation fonts-dejavu-core poppler-utils
-  dpkg-dev file desktop-file-utils appstream lintian shared-mime-info
+  dpkg-dev file desktop-file-utils appstream lintian shared-mime-info libfile-mimeinfo-perl
 )
 missing=()
 for package in "${packages[@]}"; do

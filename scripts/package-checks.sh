@@ -4,8 +4,8 @@
 #  - the desktop entry, the AppStream data and the deck's file type as
 #    installed pass their freedesktop validators, and the file type and the
 #    desktop entry find each other;
-#  - lintian finds no error and no warning but those the package overrides,
-#    each with its reason (packaging/lintian-overrides);
+#  - lintian finds no error and no warning (packaging/lintian.md says what
+#    it still reports, and why that stays);
 #  - the package's dependencies were computed from the program's libraries;
 #  - the end-to-end run (edit, save, close, compare the bytes) passes on the
 #    program as installed. The package is unpacked into a scratch root with
@@ -54,22 +54,30 @@ grep -qx 'Exec=DIZaRuvi %f' "${desktop[0]}" || fail "the desktop entry does not 
 echo "package-checks: appstreamcli validate --no-net"
 appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate"
 
-# The deck's file type compiles into a MIME database, and a file manager
-# looking for a program for that type finds the desktop entry.
+# The deck's file type compiles into a MIME database, a deck is known by it,
+# and a file manager looking for a program for it finds the desktop entry:
+# xdg-mime asked with only the unpacked package's folders to search.
 echo "package-checks: the deck's file type"
-update-mime-database "$share/mime" || fail "update-mime-database"
-grep -q '^application/x-quartz-linesize-deck:\*\.DAT$' <(cut -d: -f2- "$share/mime/globs2") ||
-  fail "the MIME database has no *.DAT glob for the deck"
-update-desktop-database "$share/applications" || fail "update-desktop-database"
-grep -q "^application/x-quartz-linesize-deck=.*${desktop[0]##*/}" "$share/applications/mimeinfo.cache" ||
-  fail "the desktop entry does not open the deck's file type"
+desktop_id=${desktop[0]##*/}
+XDG_DATA_DIRS="$share" update-mime-database "$share/mime" || fail "update-mime-database"
+XDG_DATA_DIRS="$share" update-desktop-database "$share/applications" || fail "update-desktop-database"
+mkdir -p "$build/empty-home"
+xdg() { XDG_DATA_DIRS="$share:/usr/share" XDG_DATA_HOME="$build/empty-home" XDG_CONFIG_HOME="$build/empty-home" "$@"; }
+type=$(xdg xdg-mime query filetype "$top/examples/deck/LINSZEQN.DAT")
+[ "$type" = application/x-quartz-linesize-deck ] || fail "a deck is taken for $type"
+cp "$top/examples/deck/LINSZEQN.DAT" "$build/empty-home/other.dat"
+type=$(xdg xdg-mime query filetype "$build/empty-home/other.dat")
+[ "$type" != application/x-quartz-linesize-deck ] || fail "a lower-case .dat file is taken for a deck"
+opener=$(xdg xdg-mime query default application/x-quartz-linesize-deck)
+[ "$opener" = "$desktop_id" ] || fail "a deck opens with '$opener', not $desktop_id"
+echo "  a deck is application/x-quartz-linesize-deck and opens with $opener"
 for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
-  [ -f "$share/icons/hicolor/$size/apps/$(basename "${desktop[0]}" .desktop).png" ] || fail "no $size icon"
+  [ -f "$share/icons/hicolor/$size/apps/${desktop_id%.desktop}.png" ] || fail "no $size icon"
 done
-[ -f "$share/icons/hicolor/scalable/apps/$(basename "${desktop[0]}" .desktop).svg" ] || fail "no scalable icon"
+[ -f "$share/icons/hicolor/scalable/apps/${desktop_id%.desktop}.svg" ] || fail "no scalable icon"
 
 echo "package-checks: lintian"
-lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" || fail "lintian"
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" || fail "lintian"
 echo "  no error, no warning"
 
 echo "package-checks: end-to-end run of the installed program"
