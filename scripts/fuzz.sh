@@ -23,7 +23,7 @@ fail() {
 
 # The "fuzz" preset; Ninja when there is one, unless the folder was already
 # set up otherwise.
-cd "$top"
+cd "$top" || fail "cd $top"
 generator=()
 command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
 mkdir -p "$build"

@@ -28,7 +28,7 @@ cmake --build --preset package -j"$(nproc)" || fail "build"
 rm -f "$build"/*.deb
 cpack --preset package >"$build/cpack.log" 2>&1 || { cat "$build/cpack.log"; fail "cpack"; }
 debs=("$build"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb in $build"
+{ [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ]; } || fail "cpack made no single .deb in $build"
 deb=${debs[0]}
 echo "package-checks: built ${deb#"$top"/}"
 
@@ -44,6 +44,8 @@ version=$(dpkg-deb -f "$deb" Version)
 metainfo=("$share"/metainfo/*.metainfo.xml)
 release=$(grep -m1 -oE '<release version="[^"]+"' "${metainfo[0]}" | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the newest release in the AppStream data is $release, the package is $version"
+logged=$(zcat "$share/doc/dizaruvi/changelog.gz" | head -n 1 | sed -E 's/^[^(]*\(([^)]*)\).*/\1/')
+[ "$logged" = "$version" ] || fail "the newest changelog entry is $logged, the package is $version"
 
 echo "package-checks: desktop-file-validate"
 desktop=("$share"/applications/*.desktop)
