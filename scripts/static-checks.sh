@@ -4,9 +4,9 @@
 # fails the run. Generated code (moc) and the fuzz targets are left out.
 #
 # clang-tidy reads the compile commands of a clang build set up in
-# build-tidy/; nothing is compiled there. No source includes code that Qt
-# generates (moc), so none is needed; a source that did would fail here with
-# "file not found".
+# build-tidy/ by the "tidy" preset; nothing is compiled there. No source
+# includes code that Qt generates (moc), so none is needed; a source that did
+# would fail here with "file not found".
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-tidy"
@@ -42,9 +42,7 @@ headers="$top/(app|bench|deck|editor|host|startup|tools|ui|tests)/"
 generator=()
 command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" "${generator[@]}" \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  -DDIZARUVI_BUILD_TESTS=ON -DDIZARUVI_BUILD_BENCH=ON -DDIZARUVI_FUZZ=OFF \
+(cd "$top" && cmake --preset tidy "${generator[@]}") \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; fail "configure"; }
 
 # clang-tidy, one file a job. Its output is kept whole in the build folder;
