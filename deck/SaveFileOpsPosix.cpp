@@ -126,27 +126,45 @@ void copyExtendedAttributes(int from, int to)
 }
 #endif
 
+// Opens the regular file at `path` (links followed) without blocking, or says
+// why not in `result`; -1 when it was not opened.
+int openRegular(const std::string &path, bool forUpdate, struct stat &status, ReadResult &result)
+{
+    result = ReadResult::CannotOpen;
+    if (path.empty())
+        return -1;
+    // Looked at before it is opened: opening a device can already do things.
+    if (::stat(path.c_str(), &status) != 0)
+        return -1;
+    result = ReadResult::NotRegular;
+    if (!S_ISREG(status.st_mode))
+        return -1;
+    result = ReadResult::CannotOpen;
+    const int fd =
+        ::open(path.c_str(), (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    // Swapped for something else in between, it is still not read.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        result = ReadResult::NotRegular;
+        return -1;
+    }
+    result = ReadResult::Ok;
+    return fd;
+}
+
 } // namespace
 
 ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate)
 {
-    if (path.empty())
-        return ReadResult::CannotOpen;
-    // Looked at before it is opened: opening a device can already do things.
     struct stat status
     {
     };
-    if (::stat(path.c_str(), &status) != 0)
-        return ReadResult::CannotOpen;
-    if (!S_ISREG(status.st_mode))
-        return ReadResult::NotRegular;
-    Descriptor file(
-        ::open(path.c_str(), (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    ReadResult result = ReadResult::CannotOpen;
+    Descriptor file(openRegular(path, forUpdate, status, result));
     if (!file.valid())
-        return ReadResult::CannotOpen;
-    // Swapped for something else in between, it is still not read.
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return ReadResult::NotRegular;
+        return result;
     try {
         std::string content;
         content.reserve(static_cast<std::size_t>(status.st_size));
@@ -171,22 +189,12 @@ ReadResult readRegularFile(const std::string &path, std::string &bytes, bool for
 
 ReadResult openRegularFile(const std::string &path, bool forUpdate)
 {
-    if (path.empty())
-        return ReadResult::CannotOpen;
     struct stat status
     {
     };
-    if (::stat(path.c_str(), &status) != 0)
-        return ReadResult::CannotOpen;
-    if (!S_ISREG(status.st_mode))
-        return ReadResult::NotRegular;
-    Descriptor file(
-        ::open(path.c_str(), (forUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.valid())
-        return ReadResult::CannotOpen;
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return ReadResult::NotRegular;
-    return ReadResult::Ok;
+    ReadResult result = ReadResult::CannotOpen;
+    Descriptor file(openRegular(path, forUpdate, status, result));
+    return result;
 }
 
 bool createExclusive(const std::string &path, int &error)

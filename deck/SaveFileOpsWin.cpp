@@ -73,20 +73,33 @@ std::string programFolder(const char *variable)
     return folder.empty() ? std::string() : (stdfs::path(folder) / "DIZaRuvi").string();
 }
 
+// Opens the regular file at `path`, or says why not in `result`; -1 when it
+// was not opened.
+int openRegular(const std::string &path, bool forUpdate, ReadResult &result)
+{
+    result = ReadResult::CannotOpen;
+    if (path.empty())
+        return -1;
+    if (!isRegularPath(path)) {
+        std::error_code error;
+        if (stdfs::exists(stdfs::path(path), error))
+            result = ReadResult::NotRegular;
+        return -1;
+    }
+    const int fd = ::_open(path.c_str(), (forUpdate ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+    if (fd >= 0)
+        result = ReadResult::Ok;
+    return fd;
+}
+
 } // namespace
 
 ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate)
 {
-    if (path.empty())
-        return ReadResult::CannotOpen;
-    if (!isRegularPath(path)) {
-        std::error_code error;
-        return stdfs::exists(stdfs::path(path), error) ? ReadResult::NotRegular
-                                                       : ReadResult::CannotOpen;
-    }
-    const int fd = ::_open(path.c_str(), (forUpdate ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+    ReadResult opened = ReadResult::CannotOpen;
+    const int fd = openRegular(path, forUpdate, opened);
     if (fd < 0)
-        return ReadResult::CannotOpen;
+        return opened;
     ReadResult result = ReadResult::Ok;
     try {
         std::string content;
@@ -115,18 +128,11 @@ ReadResult readRegularFile(const std::string &path, std::string &bytes, bool for
 
 ReadResult openRegularFile(const std::string &path, bool forUpdate)
 {
-    if (path.empty())
-        return ReadResult::CannotOpen;
-    if (!isRegularPath(path)) {
-        std::error_code error;
-        return stdfs::exists(stdfs::path(path), error) ? ReadResult::NotRegular
-                                                       : ReadResult::CannotOpen;
-    }
-    const int fd = ::_open(path.c_str(), (forUpdate ? _O_RDWR : _O_RDONLY) | _O_BINARY);
-    if (fd < 0)
-        return ReadResult::CannotOpen;
-    ::_close(fd);
-    return ReadResult::Ok;
+    ReadResult result = ReadResult::CannotOpen;
+    const int fd = openRegular(path, forUpdate, result);
+    if (fd >= 0)
+        ::_close(fd);
+    return result;
 }
 
 bool createExclusive(const std::string &path, int &error)
