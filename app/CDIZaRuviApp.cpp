@@ -1,20 +1,12 @@
 #include "app/CDIZaRuviApp.h"
 
-#include "app/PrinterChoice.h"
-
 #include "host/HTMLHelpWrapper.h"
 #include "startup/StartupCore.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/DialogTemplate.h"
 #include "ui/EquationFileCommands.h"
 
-#include "tools/QProcessRunner.h"
-
 #include <QAction>
-#include <QApplication>
-#include <QThread>
-#include <cstdio>
-#include <cstdlib>
 
 CDIZaRuviApp::CDIZaRuviApp(RegistryApi &registry, Prompter &prompter, std::string commandLine,
                            bool commandLineHasProgramPath)
@@ -30,22 +22,10 @@ bool CDIZaRuviApp::InitInstance()
     m_pszHelpFilePath = BuildHelpFilePath(m_registry);
     InitHTMLHelp(m_pszHelpFilePath);
 
-    DlgEnvironment environment;
+    DlgEnvironment environment = makeDlgEnvironment(m_commandLine, m_commandLineHasProgramPath);
     environment.registry = &m_registry;
     environment.prompter = &m_prompter;
-    environment.commandLine = m_commandLine;
-    environment.commandLineHasProgramPath = m_commandLineHasProgramPath;
-    environment.exitProcess = [](int code) {
-        std::fflush(nullptr);
-        std::_Exit(code);
-    };
     environment.winHelp = [this](std::uint64_t context) { WinHelp(context); };
-    QProcessRunner runner;
-    environment.runner = &runner;
-    environment.pause = [](int milliseconds) {
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-    };
-    environment.choosePrinter = &choosePrinter;
 
     CDIZaRuviDlg window(std::move(environment));
     m_pMainWnd = &window;
@@ -71,5 +51,6 @@ void CDIZaRuviApp::WinHelp(std::uint64_t context, unsigned)
 
 void CDIZaRuviApp::OnFileReload()
 {
-    LoadEquationFile();
+    if (m_pMainWnd)
+        LoadEquationFile(*m_pMainWnd);
 }

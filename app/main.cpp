@@ -14,6 +14,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DIZaRuvi"));
     QApplication::setApplicationVersion(QStringLiteral(DIZARUVI_VERSION));
+    // Lets a Wayland desktop match the window to the installed desktop entry
+    // and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(DIZARUVI_DESKTOP_ID));
 
 #ifdef _WIN32
     const std::string commandLine = GetCommandLineA();

@@ -10,10 +10,14 @@
 #include "deck/DeckDiff.h"
 #include "deck/EquationFile.h"
 #include "deck/LineList.h"
+#include "deck/LineSearch.h"
+#include "deck/Paths.h"
 #include "startup/HostRegistry.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/CompareWindow.h"
+#include "ui/DeckCheckWindow.h"
 #include "ui/DeckHistory.h"
+#include "ui/DeckNavigator.h"
 #include "ui/DiskGuard.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/Globals.h"
@@ -27,9 +31,11 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,16 +105,13 @@ class EditorSession
 public:
     EditorSession(const std::string &deckPath, BenchPrompter &prompter)
     {
-        DlgEnvironment environment;
-        environment.registry = &m_registry;
+        DlgEnvironment environment =
+            makeDlgEnvironment(deckPath + " linszeqn.rpn linszeqn.ctx", false);
         environment.prompter = &prompter;
-        environment.commandLine = deckPath + " linszeqn.rpn linszeqn.ctx";
-        environment.commandLineHasProgramPath = false;
         environment.exitProcess = [](int code) {
             std::fprintf(stderr, "the editor asked to end the process with %d\n", code);
             std::exit(2);
         };
-        environment.winHelp = [](std::uint64_t) {};
         environment.pause = [](int) {};
         environment.choosePrinter = [](QPrinter &, const QString &) { return false; };
         g_bModified = 0;
@@ -129,12 +132,21 @@ public:
     LineListModel &model() { return m_window->lineModel(); }
 
 private:
-    HostRegistry m_registry;
     std::unique_ptr<CDIZaRuviDlg> m_window;
     bool m_started = false;
 };
 
 // ---- the plain references -------------------------------------------------------
+
+// The C library's byte search over one buffer.
+bool plainSearch(const std::string &bytes, const std::string &text)
+{
+#ifdef _WIN32
+    return std::string_view(bytes).find(text) != std::string_view::npos;
+#else
+    return memmem(bytes.data(), bytes.size(), text.data(), text.size()) != nullptr;
+#endif
+}
 
 // Reading a file into memory and splitting it into lines, as any program would.
 std::vector<std::string> readAndSplit(const std::string &path)
@@ -275,6 +287,8 @@ private:
     void measureMemory(const std::string &deckPath, std::size_t lines, std::size_t fileSize);
     void measureSave(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
     void measureCommands(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
+    void measureFind(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
+    void measureCheck(EditorSession &session, std::size_t lines);
     void measureStartupTime();
     void measureSafetyNet(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
 
@@ -379,8 +393,8 @@ void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, s
             allSaved = writeAndSync(referenceDeck, deck.bytes) && allSaved;
             allSaved = writeAndSync(referenceMaster, deck.bytes) && allSaved;
         }));
-        save.push_back(
-            measure::timeOnce([&] { allSaved = SaveEquationFile() == kSaved && allSaved; }));
+        save.push_back(measure::timeOnce(
+            [&] { allSaved = SaveEquationFile(session.window()) == kSaved && allSaved; }));
     }
     m_prompter.answerOverwrite = false;
     std::string saved;
@@ -536,6 +550,84 @@ void Benchmark::measureCommands(EditorSession &session, const GeneratedDeck &dec
     g_bModified = 0;
 }
 
+void Benchmark::measureFind(EditorSession &session, const GeneratedDeck &deck, std::size_t lines)
+{
+    // A text no generated line holds: the search reads every byte of the
+    // deck, as a user's search for something that is not there does.
+    const std::string missing = "QZXJ";
+    if (deck.bytes.find(missing) != std::string::npos) {
+        m_notes.push_back("find: the generated deck holds the missing text");
+        return;
+    }
+    const int repeats = repeatsFor(lines, 21, 11);
+    const LineList &stored = session.model().lines();
+    struct Variant
+    {
+        const char *name;
+        bool matchCase;
+    };
+    for (const Variant variant : {Variant{"Find, a miss (Match case off)", false},
+                                  Variant{"Find, a miss (Match case on)", true}}) {
+        const LineSearch search(missing, variant.matchCase);
+        std::vector<double> figure;
+        std::vector<double> reference;
+        std::vector<double> standard;
+        bool wrong = false;
+        for (int i = 0; i < repeats; ++i) {
+            std::optional<std::size_t> hit;
+            figure.push_back(measure::timeOnce([&] {
+                hit = search.find(stored, std::nullopt, LineSearch::Direction::Forward, true);
+            }));
+            bool plainHit = false;
+            reference.push_back(
+                measure::timeOnce([&] { plainHit = plainSearch(deck.bytes, missing); }));
+            bool standardHit = false;
+            standard.push_back(measure::timeOnce([&] {
+                standardHit = std::search(deck.bytes.begin(), deck.bytes.end(), missing.begin(),
+                                          missing.end()) != deck.bytes.end();
+            }));
+            wrong = wrong || hit || plainHit || standardHit;
+        }
+        if (wrong)
+            m_notes.push_back("find: a search for the missing text found something");
+        ResultRow row;
+        row.measure = variant.name;
+        row.lines = sizeText(lines);
+        row.figure = measure::median(figure);
+        row.reference = measure::median(reference);
+        row.unit = "ms";
+        row.goal = ResultRow::Goal::RatioAtMost;
+        row.limit = 2.0;
+        m_table.add(row);
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "%s, %s lines: std::search over the same buffer took %.2f ms", variant.name,
+                      sizeText(lines).c_str(), measure::median(standard));
+        m_notes.emplace_back(note);
+    }
+}
+
+void Benchmark::measureCheck(EditorSession &session, std::size_t lines)
+{
+    // The check as the Deck Check window runs it after a change: the whole
+    // deck checked and the problem list refilled.
+    DeckCheckWindow &window = session.window().navigator().checkWindow();
+    const int repeats = repeatsFor(lines, 11, 5);
+    std::vector<double> figure;
+    for (int i = 0; i < repeats; ++i)
+        figure.push_back(measure::timeOnce([&] { window.recheck(); }));
+    ResultRow row;
+    row.measure = "Check Deck (recheck)";
+    row.lines = sizeText(lines);
+    row.figure = measure::median(figure);
+    row.unit = "ms";
+    row.goal = ResultRow::Goal::AbsoluteBelow;
+    row.limit = 1000.0;
+    m_table.add(row);
+    m_notes.push_back("check deck, " + sizeText(lines) +
+                      " lines: " + std::to_string(window.problems().size()) + " problems");
+}
+
 // Undo and redo of a Delete, the check before a save for changes made on
 // disk, and the comparison with the saved deck after a few edits.
 void Benchmark::measureSafetyNet(EditorSession &session, const GeneratedDeck &deck,
@@ -686,6 +778,8 @@ int Benchmark::run()
         measureSave(session, deck, lines);
         measureMemory(path, lines, deck.bytes.size());
         measureCommands(session, deck, lines);
+        measureFind(session, deck, lines);
+        measureCheck(session, lines);
         measureSafetyNet(session, deck, lines);
     }
 

@@ -1,288 +1,409 @@
 #include "deck/AtomicSave.h"
 
+#include "deck/SaveFileOps.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
-#include <system_error>
+#include <string_view>
 #include <utility>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace stdfs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kRandomLetters = 6;
+constexpr std::string_view kRecordSuffix = ".dizaruvi-save";
+constexpr std::string_view kRecordHeading = "DIZaRuvi save record 1";
+
+std::mt19937 &randomSource()
+{
+    static std::mt19937 random(std::random_device{}());
+    return random;
+}
+
 // A name "<name>.XXXXXX.tmp" beside `nearPath`; creation with exclusive
 // open makes it unique even when another save runs in the same folder.
-std::string temporaryCandidate(const stdfs::path &nearPath, std::mt19937 &random)
+std::string temporaryCandidate(const stdfs::path &nearPath)
 {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
     std::string name = nearPath.filename().string() + '.';
-    for (int i = 0; i < 6; ++i)
-        name += kLetters[pick(random)];
-    name += ".tmp";
+    for (std::size_t i = 0; i < kRandomLetters; ++i)
+        name += kLetters[pick(randomSource())];
+    name += kTemporarySuffix;
     return (nearPath.parent_path() / name).string();
+}
+
+// Whether `name` is one of ours for a file named `base`: "<base>.XXXXXX.tmp".
+bool isOurTemporary(const std::string &name, const std::string &base)
+{
+    const std::size_t size = base.size() + 1 + kRandomLetters + kTemporarySuffix.size();
+    if (name.size() != size || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return false;
+    for (std::size_t i = base.size() + 1; i < base.size() + 1 + kRandomLetters; ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return std::string_view(name).substr(name.size() - kTemporarySuffix.size()) == kTemporarySuffix;
 }
 
 class RealFileSystem final : public SaveFileSystem
 {
 public:
-    RealFileSystem() : m_random(std::random_device{}()) {}
-
     bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
     {
         const stdfs::path near(nearPath);
-        if (nearPath.empty() || !near.has_filename())
+        if (nearPath.empty() || !near.has_filename()) {
+            errno = ENOENT;
             return false;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string candidate = temporaryCandidate(near, m_random);
-#ifdef _WIN32
-            const int fd = ::_open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                                   _S_IREAD | _S_IWRITE);
-#else
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-#endif
-            if (fd >= 0) {
-                closeDescriptor(fd);
+            const std::string candidate = temporaryCandidate(near);
+            int error = 0;
+            if (fileops::createExclusive(candidate, error)) {
                 temporaryPath = candidate;
                 return true;
             }
-            if (errno != EEXIST)
+            if (error != EEXIST) {
+                errno = error;
                 return false;
+            }
         }
+        errno = EEXIST;
         return false;
     }
 
     bool write(const std::string &temporaryPath, const std::string &bytes) override
     {
-#ifdef _WIN32
-        const int fd = ::_open(temporaryPath.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
-#else
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-#endif
-        if (fd < 0)
-            return false;
-        bool ok = true;
-        std::size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 20);
-#ifdef _WIN32
-            const int written = ::_write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
-#else
-            const ssize_t written = ::write(fd, bytes.data() + done, chunk);
-#endif
-            if (written > 0)
-                done += static_cast<std::size_t>(written);
-            else if (written < 0 && errno == EINTR)
-                continue;
-            else
-                ok = false; // a full disk shows here, or as a short write
-        }
-        return closeDescriptor(fd) && ok;
+        return fileops::writeFile(temporaryPath, bytes);
     }
 
     bool sync(const std::string &temporaryPath) override
     {
-#ifdef _WIN32
-        const int fd = ::_open(temporaryPath.c_str(), _O_WRONLY | _O_BINARY);
-        if (fd < 0)
-            return false;
-        const bool ok = ::_commit(fd) == 0;
-#else
-        const int fd = ::open(temporaryPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool ok = ::fsync(fd) == 0;
-#endif
-        return closeDescriptor(fd) && ok;
+        return fileops::syncFile(temporaryPath);
     }
 
     bool copyPermissions(const std::string &fromPath, const std::string &toPath) override
     {
-#ifdef _WIN32
-        std::error_code error;
-        const stdfs::file_status from = stdfs::status(fromPath, error);
-        if (error)
-            return !stdfs::exists(from); // a new file keeps what the create gave it
-        stdfs::permissions(toPath, from.permissions(), error);
-        return !error;
-#else
-        struct stat from
-        {
-        };
-        if (::stat(fromPath.c_str(), &from) != 0) {
-            if (errno != ENOENT)
-                return false;
-            // A new file gets what an ordinary create would give it.
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            return ::chmod(toPath.c_str(), 0666 & ~mask) == 0;
-        }
-        struct stat to
-        {
-        };
-        if (::stat(toPath.c_str(), &to) != 0)
-            return false;
-        // Keeping the owner only works with the rights to do so (a save run
-        // by an administrator); anyone else keeps the file as their own.
-        if (from.st_uid != to.st_uid || from.st_gid != to.st_gid) {
-            [[maybe_unused]] const int ignored = ::chown(toPath.c_str(), from.st_uid, from.st_gid);
-        }
-        return ::chmod(toPath.c_str(), from.st_mode & 07777) == 0;
-#endif
+        return fileops::copyFileAttributes(fromPath, toPath);
     }
 
     bool rename(const std::string &fromPath, const std::string &toPath) override
     {
-        std::error_code error;
-        stdfs::rename(fromPath, toPath, error);
-        return !error;
-    }
-
-    void syncFolderOf(const std::string &path) override
-    {
-#ifndef _WIN32
-        // The new directory entry durable too, not only the content.
-        const stdfs::path folder = stdfs::path(path).parent_path();
-        const int fd =
-            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-#else
-        (void)path;
-#endif
-    }
-
-    bool remove(const std::string &path) override
-    {
-        std::error_code error;
-        return stdfs::remove(path, error) && !error;
-    }
-
-    bool exists(const std::string &path) override
-    {
-        std::error_code error;
-        const stdfs::file_status status = stdfs::symlink_status(path, error);
-        // A file we cannot look at may still be there: taking it for absent
-        // would replace it without a backup, so it counts as present.
-        if (error && status.type() != stdfs::file_type::not_found)
+        int error = 0;
+        if (fileops::renameOver(fromPath, toPath, error))
             return true;
-        return stdfs::exists(status);
+        errno = error;
+        return false;
     }
 
-    bool canWrite(const std::string &path) override
-    {
-#ifdef _WIN32
-        const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
-#else
-        // Not blocking on a FIFO; the open itself is the whole test.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-#endif
-        if (fd < 0)
-            return false;
-        closeDescriptor(fd);
-        return true;
-    }
+    void syncFolderOf(const std::string &path) override { fileops::syncFolderOf(path); }
 
-private:
-    static bool closeDescriptor(int fd)
-    {
-#ifdef _WIN32
-        return ::_close(fd) == 0;
-#else
-        return ::close(fd) == 0;
-#endif
-    }
+    bool remove(const std::string &path) override { return fileops::removeFile(path); }
 
-    std::mt19937 m_random;
+    bool exists(const std::string &path) override { return fileops::isPresent(path); }
+
+    bool canWrite(const std::string &path) override { return fileops::isWritableRegularFile(path); }
 };
 
-// One file of the save and how far its replacement has gone, so a failure
-// can undo exactly what was done.
+// ---- content checks -----------------------------------------------------------
+
+// FNV-1a, 64 bits: enough to tell a complete file from a torn one.
+std::uint64_t contentHash(std::string_view bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string hex(std::uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+struct Fingerprint
+{
+    std::uint64_t length = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const Fingerprint &) const = default;
+};
+
+Fingerprint fingerprintOf(std::string_view bytes)
+{
+    return {bytes.size(), contentHash(bytes)};
+}
+
+// ---- the intent record ----------------------------------------------------------
+
+// One file of a save and how far its replacement has gone, so a failure
+// can undo exactly what was done and the record can name it.
 struct Target
 {
     std::string path;
     const std::string *bytes = nullptr;
     bool existed = false;
     std::string temporary; // written and synced, not yet in place
-    std::string backup;    // reserved name, then the original moved aside
-    bool movedAside = false;
+    std::string backup;    // a second name of the original while the save runs
+    // Written in place: its old bytes, and their copy in the cache folder.
+    bool inPlace = false;
+    std::string oldBytes;
+    std::string recovery;
     bool placed = false;
 };
 
-std::string comparable(const std::string &path)
+struct RecordFile
 {
-    std::error_code error;
-    stdfs::path normal = stdfs::weakly_canonical(path, error);
-    if (error)
-        normal = stdfs::path(path).lexically_normal();
-    return normal.string();
+    std::string target;
+    std::string temporary;
+    std::string backup;
+    std::string recovery;
+    Fingerprint old;
+};
+
+struct Record
+{
+    Fingerprint content;
+    std::vector<RecordFile> files;
+};
+
+// Paths are kept one to a line whatever bytes they hold.
+std::string escaped(const std::string &path)
+{
+    std::string text;
+    for (const char c : path) {
+        if (c == '%' || c == '\n' || c == '\r') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
+            text += code;
+        } else {
+            text += c;
+        }
+    }
+    return text;
 }
 
-bool sameFile(const std::string &a, const std::string &b)
+std::optional<std::string> unescaped(std::string_view text)
 {
-    std::error_code error;
-    if (stdfs::equivalent(a, b, error) && !error)
-        return true;
-    return comparable(a) == comparable(b);
-}
-
-// A symbolic link keeps pointing at the file it names: its target is what
-// gets replaced.
-std::string replacedPath(const std::string &path)
-{
-    std::error_code error;
-    if (!path.empty() && stdfs::is_symlink(path, error)) {
-        const stdfs::path target = stdfs::canonical(path, error);
-        if (!error)
-            return target.string();
+    std::string path;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            path += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        unsigned value = 0;
+        if (std::sscanf(std::string(text.substr(i + 1, 2)).c_str(), "%2x", &value) != 1)
+            return std::nullopt;
+        path += static_cast<char>(value);
+        i += 2;
     }
     return path;
 }
 
-// Each file once, with the bytes of the first entry that names it.
+std::string recordText(const Record &record)
+{
+    std::string text = std::string(kRecordHeading) + "\n";
+    text += "length " + std::to_string(record.content.length) + "\n";
+    text += "hash " + hex(record.content.hash) + "\n";
+    for (const RecordFile &file : record.files) {
+        text += "file " + escaped(file.target) + "\n";
+        text += "temporary " + escaped(file.temporary) + "\n";
+        text += "backup " + escaped(file.backup) + "\n";
+        text += "recovery " + escaped(file.recovery) + "\n";
+        text += "oldlength " + std::to_string(file.old.length) + "\n";
+        text += "oldhash " + hex(file.old.hash) + "\n";
+    }
+    // A record cut short or changed does not pass for a whole one.
+    text += "check " + hex(contentHash(text)) + "\n";
+    return text;
+}
+
+bool parseNumber(std::string_view text, int base, std::uint64_t &value)
+{
+    if (text.empty() || text.size() > 20)
+        return false;
+    char *end = nullptr;
+    const std::string digits(text);
+    errno = 0;
+    value = std::strtoull(digits.c_str(), &end, base);
+    return errno == 0 && end == digits.c_str() + digits.size();
+}
+
+std::optional<Record> parseRecord(std::string_view text)
+{
+    const std::size_t checkAt = text.rfind("check ");
+    if (checkAt == std::string_view::npos || (checkAt > 0 && text[checkAt - 1] != '\n'))
+        return std::nullopt;
+    std::uint64_t check = 0;
+    std::string_view checkLine = text.substr(checkAt + 6);
+    if (checkLine.empty() || checkLine.back() != '\n' ||
+        !parseNumber(checkLine.substr(0, checkLine.size() - 1), 16, check) ||
+        check != contentHash(text.substr(0, checkAt)))
+        return std::nullopt;
+
+    Record record;
+    std::vector<std::pair<std::string_view, std::string_view>> fields;
+    std::string_view rest = text.substr(0, checkAt);
+    bool first = true;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        if (first) {
+            if (line != kRecordHeading)
+                return std::nullopt;
+            first = false;
+            continue;
+        }
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string_view::npos)
+            return std::nullopt;
+        fields.emplace_back(line.substr(0, blank), line.substr(blank + 1));
+    }
+    for (const auto &[key, value] : fields) {
+        std::uint64_t number = 0;
+        if (key == "length" && parseNumber(value, 10, number)) {
+            record.content.length = number;
+        } else if (key == "hash" && parseNumber(value, 16, number)) {
+            record.content.hash = number;
+        } else if (key == "file") {
+            const auto path = unescaped(value);
+            if (!path || path->empty())
+                return std::nullopt;
+            record.files.push_back({*path, {}, {}, {}, {}});
+        } else if (record.files.empty()) {
+            return std::nullopt;
+        } else {
+            RecordFile &file = record.files.back();
+            const auto path = unescaped(value);
+            if (key == "temporary" && path)
+                file.temporary = *path;
+            else if (key == "backup" && path)
+                file.backup = *path;
+            else if (key == "recovery" && path)
+                file.recovery = *path;
+            else if (key == "oldlength" && parseNumber(value, 10, number))
+                file.old.length = number;
+            else if (key == "oldhash" && parseNumber(value, 16, number))
+                file.old.hash = number;
+            else
+                return std::nullopt;
+        }
+    }
+    if (record.files.empty())
+        return std::nullopt;
+    return record;
+}
+
+// The record lives beside the deck, where whoever opens the deck next finds
+// it and on the deck's own file system; where the deck's folder takes no new
+// files, in the user's state folder under a name made from the deck's path.
+std::string recordBesideDeck(const std::string &deck)
+{
+    const stdfs::path path(deck);
+    return (path.parent_path() / ("." + path.filename().string() + std::string(kRecordSuffix)))
+        .string();
+}
+
+std::string deckKey(const std::string &deck)
+{
+    return hex(contentHash(fileops::normalPath(deck)));
+}
+
+std::string recordInStateFolder(const std::string &deck, SaveFileSystem &fs)
+{
+    const std::string folder = fs.stateFolder();
+    if (folder.empty())
+        return {};
+    return (stdfs::path(folder) / (deckKey(deck) + std::string(kRecordSuffix))).string();
+}
+
+// The base name of a recovery copy of `target`, in the cache folder.
+std::string recoveryBase(const std::string &deck, const std::string &target)
+{
+    return deckKey(deck) + "-" + stdfs::path(target).filename().string();
+}
+
+// ---- the save ------------------------------------------------------------------
+
+bool sameFile(const std::string &a, const std::string &b)
+{
+    return fileops::normalPath(a) == fileops::normalPath(b);
+}
+
+// Each file once, with the bytes of the first entry that names it. A
+// symbolic link keeps pointing at the file it names: its target is what
+// gets replaced.
 std::vector<Target>
 distinctTargets(const std::vector<std::pair<std::string, const std::string *>> &files)
 {
     std::vector<Target> targets;
     for (const auto &[path, bytes] : files) {
+        const std::string replaced = fileops::followLink(path);
         bool seen = false;
         for (const Target &target : targets)
-            seen = seen || sameFile(target.path, path);
+            seen = seen || sameFile(target.path, replaced);
         if (seen)
             continue;
         Target target;
-        target.path = replacedPath(path);
+        target.path = replaced;
         target.bytes = bytes;
         targets.push_back(std::move(target));
     }
     return targets;
 }
 
+// Keeps the old bytes of a file to be written in place, in memory for a
+// failure and in the cache folder for a crash.
+bool keepOldBytes(Target &target, const std::string &deck, SaveFileSystem &fs)
+{
+    target.inPlace = true;
+    if (!fs.read(target.path, target.oldBytes))
+        return false;
+    const std::string folder = fs.cacheFolder();
+    if (folder.empty() || !fileops::makeFolders(folder))
+        return false;
+    std::string recovery;
+    if (!fs.createTemporary((stdfs::path(folder) / recoveryBase(deck, target.path)).string(),
+                            recovery))
+        return false;
+    target.recovery = recovery;
+    if (!fs.write(target.recovery, target.oldBytes) || !fs.sync(target.recovery))
+        return false;
+    fs.syncFolderOf(target.recovery);
+    return true;
+}
+
 // Everything that can fail without touching an original: the complete,
-// synced temporary and a reserved backup name.
-bool prepare(Target &target, SaveFileSystem &fs)
+// synced temporary with the original's attributes, and a backup name.
+bool prepare(Target &target, const std::string &deck, SaveFileSystem &fs)
 {
     target.existed = fs.exists(target.path);
     if (target.existed && !fs.canWrite(target.path))
         return false;
 
     std::string temporary;
-    if (!fs.createTemporary(target.path, temporary))
-        return false;
+    errno = 0;
+    if (!fs.createTemporary(target.path, temporary)) {
+        // A folder that takes no new files, with a file that may be written.
+        return target.existed && fileops::refusesNewFiles(errno) && keepOldBytes(target, deck, fs);
+    }
     target.temporary = temporary;
     if (!fs.write(target.temporary, *target.bytes) || !fs.sync(target.temporary) ||
         !fs.copyPermissions(target.path, target.temporary))
@@ -290,59 +411,165 @@ bool prepare(Target &target, SaveFileSystem &fs)
 
     if (target.existed) {
         std::string backup;
-        if (!fs.createTemporary(target.path, backup))
+        if (!fs.linkBackup(target.path, backup))
             return false;
         target.backup = backup;
     }
     return true;
 }
 
-bool replace(Target &target, SaveFileSystem &fs)
+Record recordOf(const std::vector<Target> &targets, const std::string &bytes)
 {
-    if (target.existed) {
-        if (!fs.rename(target.path, target.backup))
-            return false;
-        target.movedAside = true;
-    }
-    if (!fs.rename(target.temporary, target.path))
-        return false;
-    target.temporary.clear();
-    target.placed = true;
-    return true;
-}
-
-// Each folder once, after all its renames: one sync makes them all durable.
-void syncFolders(const std::vector<Target> &targets, SaveFileSystem &fs)
-{
-    std::vector<stdfs::path> synced;
+    Record record;
+    record.content = fingerprintOf(bytes);
     for (const Target &target : targets) {
-        const stdfs::path folder = stdfs::path(target.path).parent_path();
-        if (std::find(synced.begin(), synced.end(), folder) != synced.end())
-            continue;
-        synced.push_back(folder);
-        fs.syncFolderOf(target.path);
+        record.files.push_back({target.path, target.temporary, target.backup, target.recovery,
+                                fingerprintOf(target.oldBytes)});
     }
+    return record;
 }
 
-void rollBack(std::vector<Target> &targets, SaveFileSystem &fs)
+// Written whole under a temporary name and renamed into place, so a record
+// is there complete or not at all.
+bool writeRecord(const std::string &path, const Record &record, SaveFileSystem &fs)
 {
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        Target &target = *it;
-        if (target.movedAside) {
-            // Renaming the original back also drops the new file over it.
-            if (fs.rename(target.backup, target.path))
-                target.backup.clear();
-        } else if (target.placed) {
-            fs.remove(target.path); // a file this save created
-        }
-        if (!target.temporary.empty())
-            fs.remove(target.temporary);
-        // A backup still holding an original that could not be restored is
-        // the only copy left, so it stays; an unused reservation goes.
-        if (!target.backup.empty() && !target.movedAside)
-            fs.remove(target.backup);
+    std::string temporary;
+    if (!fs.createTemporary(path, temporary))
+        return false;
+    if (fs.write(temporary, recordText(record)) && fs.sync(temporary) &&
+        fs.rename(temporary, path)) {
+        fs.syncFolderOf(path);
+        return true;
     }
+    fs.remove(temporary);
+    return false;
 }
+
+class SaveRun
+{
+public:
+    SaveRun(std::vector<Target> targets, SaveFileSystem &fs)
+        : m_targets(std::move(targets)), m_fs(fs), m_deck(m_targets.front().path)
+    {
+    }
+
+    bool run()
+    {
+        bool ok = true;
+        for (Target &target : m_targets)
+            ok = ok && prepare(target, m_deck, m_fs);
+        ok = ok && placeRecord();
+        for (Target &target : m_targets)
+            ok = ok && replace(target);
+        if (!ok)
+            return rollBack();
+
+        // Every file is in place and durable: the record has done its work.
+        m_fs.remove(m_record);
+        m_fs.syncFolderOf(m_record);
+        for (const Target &target : m_targets) {
+            if (!target.backup.empty())
+                m_fs.remove(target.backup);
+            if (!target.recovery.empty())
+                m_fs.remove(target.recovery);
+        }
+        return true;
+    }
+
+private:
+    bool placeRecord()
+    {
+        const Record record = recordOf(m_targets, *m_targets.front().bytes);
+        m_record = recordBesideDeck(m_deck);
+        errno = 0;
+        if (writeRecord(m_record, record, m_fs))
+            return true;
+        if (!fileops::refusesNewFiles(errno))
+            return false;
+        const std::string state = recordInStateFolder(m_deck, m_fs);
+        if (state.empty() || !fileops::makeFolders(stdfs::path(state).parent_path().string()))
+            return false;
+        m_record = state;
+        return writeRecord(m_record, record, m_fs);
+    }
+
+    bool rewriteRecord()
+    {
+        return writeRecord(m_record, recordOf(m_targets, *m_targets.front().bytes), m_fs);
+    }
+
+    bool replace(Target &target)
+    {
+        if (!target.inPlace) {
+            errno = 0;
+            if (m_fs.rename(target.temporary, target.path)) {
+                target.temporary.clear();
+                target.placed = true;
+                m_fs.syncFolderOf(target.path);
+                return true;
+            }
+            // A file mounted on its own, or on another file system, cannot be
+            // renamed over: it is written in place, its old bytes kept first.
+            if (!target.existed || !fileops::cannotRenameOver(errno) ||
+                !keepOldBytes(target, m_deck, m_fs) || !rewriteRecord())
+                return false;
+        }
+        target.placed = true; // from here its old bytes may be gone
+        if (!m_fs.overwrite(target.path, *target.bytes))
+            return false;
+        if (!target.temporary.empty() && m_fs.remove(target.temporary))
+            target.temporary.clear();
+        return true;
+    }
+
+    // Puts every original back; true only when it could not be done, so the
+    // record stays for the recovery to finish.
+    bool rollBack()
+    {
+        bool restored = true;
+        for (auto it = m_targets.rbegin(); it != m_targets.rend(); ++it) {
+            Target &target = *it;
+            if (!target.placed)
+                continue;
+            if (target.inPlace) {
+                restored = m_fs.overwrite(target.path, target.oldBytes) && restored;
+            } else if (!target.backup.empty()) {
+                // Renaming the original back also drops the new file over it.
+                if (m_fs.rename(target.backup, target.path))
+                    target.backup.clear();
+                else
+                    restored = false;
+            } else {
+                m_fs.remove(target.path); // a file this save created
+            }
+        }
+        if (!restored)
+            return false; // the record names what the recovery needs
+        for (Target &target : m_targets) {
+            for (std::string *leftover : {&target.temporary, &target.backup, &target.recovery}) {
+                if (!leftover->empty())
+                    m_fs.remove(*leftover);
+            }
+        }
+        if (!m_record.empty()) {
+            m_fs.remove(m_record);
+        }
+        std::vector<std::string> synced;
+        for (const Target &target : m_targets) {
+            const std::string folder = stdfs::path(target.path).parent_path().string();
+            if (std::find(synced.begin(), synced.end(), folder) != synced.end())
+                continue;
+            synced.push_back(folder);
+            m_fs.syncFolderOf(target.path);
+        }
+        return false;
+    }
+
+    std::vector<Target> m_targets;
+    SaveFileSystem &m_fs;
+    std::string m_deck;
+    std::string m_record; // once the record may exist
+};
 
 bool saveAtomically(const std::vector<std::pair<std::string, const std::string *>> &files,
                     SaveFileSystem *fs)
@@ -352,28 +579,150 @@ bool saveAtomically(const std::vector<std::pair<std::string, const std::string *
         real = makeRealFileSystem();
         fs = real.get();
     }
-
     std::vector<Target> targets = distinctTargets(files);
-    bool ok = true;
-    for (Target &target : targets)
-        ok = ok && prepare(target, *fs);
-    for (Target &target : targets)
-        ok = ok && replace(target, *fs);
-    if (!ok) {
-        rollBack(targets, *fs);
-        syncFolders(targets, *fs);
+    if (targets.empty())
+        return true;
+    if (targets.front().path.empty())
         return false;
-    }
-    syncFolders(targets, *fs);
+    const fileops::FolderLock lock(targets.front().path);
+    return SaveRun(std::move(targets), *fs).run();
+}
 
-    for (const Target &target : targets) {
-        if (!target.backup.empty())
-            fs->remove(target.backup);
-    }
+// ---- recovery --------------------------------------------------------------------
+
+bool contentMatches(const std::string &path, const Fingerprint &expected, SaveFileSystem &fs,
+                    std::string *bytes = nullptr)
+{
+    if (path.empty() || !fs.exists(path))
+        return false;
+    std::string content;
+    if (!fs.read(path, content) || fingerprintOf(content) != expected)
+        return false;
+    if (bytes)
+        *bytes = std::move(content);
     return true;
 }
 
+// Puts `bytes` at `target` the way a save would: by a renamed temporary,
+// else in place.
+bool placeBytes(const std::string &target, const std::string &bytes, SaveFileSystem &fs)
+{
+    std::string temporary;
+    errno = 0;
+    if (fs.createTemporary(target, temporary)) {
+        if (fs.write(temporary, bytes) && fs.sync(temporary) &&
+            fs.copyPermissions(target, temporary) && fs.rename(temporary, target))
+            return true;
+        const int error = errno;
+        fs.remove(temporary);
+        if (!fileops::cannotRenameOver(error))
+            return false;
+    }
+    return fs.exists(target) && fs.overwrite(target, bytes);
+}
+
+// Finishes the save a record describes, or puts back what it wrote in place.
+SaveRecovery::Outcome settle(const Record &record, SaveFileSystem &fs)
+{
+    // Any complete copy of the new content can give it to the others.
+    std::string newBytes;
+    bool haveNew = false;
+    for (const RecordFile &file : record.files) {
+        haveNew = haveNew || contentMatches(file.temporary, record.content, fs, &newBytes) ||
+                  contentMatches(file.target, record.content, fs, &newBytes);
+    }
+
+    bool ok = true;
+    if (haveNew) {
+        for (const RecordFile &file : record.files) {
+            if (contentMatches(file.target, record.content, fs))
+                continue;
+            bool placed = false;
+            if (contentMatches(file.temporary, record.content, fs)) {
+                errno = 0;
+                placed = fs.rename(file.temporary, file.target);
+            }
+            ok = (placed || placeBytes(file.target, newBytes, fs)) && ok;
+            fs.syncFolderOf(file.target);
+        }
+    } else {
+        // Nothing new is whole: what was written in place gets its old bytes.
+        for (const RecordFile &file : record.files) {
+            std::string oldBytes;
+            if (file.recovery.empty() || contentMatches(file.target, file.old, fs))
+                continue;
+            ok = contentMatches(file.recovery, file.old, fs, &oldBytes) &&
+                 fs.overwrite(file.target, oldBytes) && ok;
+        }
+    }
+    if (!ok)
+        return SaveRecovery::Outcome::Unfinished;
+    for (const RecordFile &file : record.files) {
+        for (const std::string *leftover : {&file.temporary, &file.backup, &file.recovery}) {
+            if (!leftover->empty() && fs.exists(*leftover))
+                fs.remove(*leftover);
+        }
+    }
+    return haveNew ? SaveRecovery::Outcome::Completed : SaveRecovery::Outcome::Undone;
+}
+
+void removeOurs(const std::string &folder, const std::vector<std::string> &bases,
+                SaveFileSystem &fs, SaveRecovery &report)
+{
+    if (folder.empty())
+        return;
+    for (const std::string &name : fileops::folderNames(folder)) {
+        const bool ours = std::any_of(bases.begin(), bases.end(), [&](const std::string &base) {
+            return isOurTemporary(name, base);
+        });
+        if (ours && fs.remove((stdfs::path(folder) / name).string()))
+            ++report.leftoversRemoved;
+    }
+}
+
 } // namespace
+
+bool SaveFileSystem::linkBackup(const std::string &path, std::string &backupPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = temporaryCandidate(stdfs::path(path));
+        int error = 0;
+        if (fileops::hardLink(path, candidate, error)) {
+            backupPath = candidate;
+            return true;
+        }
+        if (error != EEXIST)
+            break;
+    }
+    // A file system without hard links gets a copy of the old content.
+    std::string old;
+    if (!read(path, old) || !createTemporary(path, backupPath))
+        return false;
+    if (write(backupPath, old) && sync(backupPath))
+        return true;
+    remove(backupPath);
+    return false;
+}
+
+bool SaveFileSystem::read(const std::string &path, std::string &bytes)
+{
+    return fileops::readRegularFile(path, bytes) == fileops::ReadResult::Ok;
+}
+
+bool SaveFileSystem::overwrite(const std::string &path, const std::string &bytes)
+{
+    return fileops::overwriteFile(path, bytes);
+}
+
+std::string SaveFileSystem::stateFolder()
+{
+    return fileops::userStateFolder();
+}
+
+std::string SaveFileSystem::cacheFolder()
+{
+    return fileops::userCacheFolder();
+}
 
 std::unique_ptr<SaveFileSystem> makeRealFileSystem()
 {
@@ -395,4 +744,82 @@ bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::s
     for (const std::string &path : paths)
         entries.emplace_back(path, &bytes);
     return saveAtomically(entries, fs);
+}
+
+SaveRecovery recoverInterruptedSave(const std::vector<std::string> &paths, SaveFileSystem *fs)
+{
+    SaveRecovery report;
+    std::unique_ptr<SaveFileSystem> real;
+    if (!fs) {
+        real = makeRealFileSystem();
+        fs = real.get();
+    }
+    static const std::string kNoBytes;
+    std::vector<std::pair<std::string, const std::string *>> entries;
+    for (const std::string &path : paths)
+        entries.emplace_back(path, &kNoBytes);
+    const std::vector<Target> targets = distinctTargets(entries);
+    if (targets.empty() || targets.front().path.empty())
+        return report;
+    const std::string &deck = targets.front().path;
+    const fileops::FolderLock lock(deck);
+
+    bool recordLeft = false;
+    for (const std::string &recordPath : {recordBesideDeck(deck), recordInStateFolder(deck, *fs)}) {
+        // A record that cannot be read (in a folder of another user's) is
+        // not ours to act on.
+        std::string text;
+        if (recordPath.empty() || !fs->exists(recordPath) || !fs->read(recordPath, text))
+            continue;
+        const std::optional<Record> record = parseRecord(text);
+        SaveRecovery::Outcome outcome = SaveRecovery::Outcome::Undone;
+        if (record) {
+            outcome = settle(*record, *fs);
+            for (const RecordFile &file : record->files)
+                report.files.push_back(file.target);
+        } else {
+            // A damaged record names nothing to trust: the files stay as
+            // they are, and what it named goes with the leftovers below.
+            for (const Target &target : targets)
+                report.files.push_back(target.path);
+        }
+        if (outcome == SaveRecovery::Outcome::Unfinished) {
+            recordLeft = true;
+        } else {
+            fs->remove(recordPath);
+            fs->syncFolderOf(recordPath);
+        }
+        if (report.outcome == SaveRecovery::Outcome::None ||
+            outcome == SaveRecovery::Outcome::Unfinished)
+            report.outcome = outcome;
+    }
+    std::sort(report.files.begin(), report.files.end());
+    report.files.erase(std::unique(report.files.begin(), report.files.end()), report.files.end());
+    if (recordLeft)
+        return report;
+
+    // Temporaries, backups, recovery copies and record drafts of ours that
+    // no record names, each in its own folder.
+    std::vector<std::pair<std::string, std::vector<std::string>>> places;
+    const auto addBase = [&places](const std::string &path) {
+        const stdfs::path place(path);
+        const std::string folder = place.parent_path().string();
+        auto it = std::find_if(places.begin(), places.end(),
+                               [&folder](const auto &entry) { return entry.first == folder; });
+        if (it == places.end())
+            it = places.insert(places.end(), {folder, {}});
+        it->second.push_back(place.filename().string());
+    };
+    addBase(recordBesideDeck(deck));
+    if (const std::string stateRecord = recordInStateFolder(deck, *fs); !stateRecord.empty())
+        addBase(stateRecord);
+    const std::string cache = fs->cacheFolder();
+    for (const Target &target : targets) {
+        addBase(target.path);
+        if (!cache.empty())
+            addBase((stdfs::path(cache) / recoveryBase(deck, target.path)).string());
+    }
+    for (const auto &[folder, bases] : places)
+        removeOurs(folder, bases, *fs, report);
+    return report;
 }

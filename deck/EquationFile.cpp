@@ -1,8 +1,8 @@
 #include "deck/EquationFile.h"
 
 #include "deck/LineList.h"
+#include "deck/SaveFileOps.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -69,65 +69,17 @@ std::string serializeDeck(const LineList &lines, LineEnd lineEnd)
     return joinLines(lines, lineEnd);
 }
 
-namespace {
-
-// Opened for updating as well as reading: a file the user may not write is
-// refused here rather than at the save.
-std::FILE *openForLoad(const std::string &path)
-{
-    return path.empty() ? nullptr : std::fopen(path.c_str(), "r+b");
-}
-
-} // namespace
-
 bool canOpenEquationFile(const std::string &path)
 {
-    std::FILE *file = openForLoad(path);
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+    return fileops::openRegularFile(path, true) == fileops::ReadResult::Ok;
 }
 
 ReadStatus readEquationFile(const std::string &path, std::string &bytes)
 {
-    std::FILE *file = openForLoad(path);
-    if (!file)
-        return ReadStatus::CannotOpen;
-
-    std::string content;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return ReadStatus::CannotOpen;
-
-    bytes = std::move(content);
-    return ReadStatus::Ok;
-}
-
-bool pathExists(const std::string &path)
-{
-    if (path.empty())
-        return false;
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-std::string joinPath(const std::string &folder, const std::string &name)
-{
-#ifdef _WIN32
-    constexpr char kSeparator = '\\';
-    const bool endsWithSeparator =
-        !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-#else
-    constexpr char kSeparator = '/';
-    const bool endsWithSeparator = !folder.empty() && folder.back() == '/';
-#endif
-    if (endsWithSeparator)
-        return folder + name;
-    return folder + kSeparator + name;
+    // Opened for updating as well as reading: a file the user may not write
+    // is refused here rather than at the save. Only a regular file is read,
+    // so a FIFO does not hang the load and a device is not read forever.
+    return fileops::readRegularFile(path, bytes, true) == fileops::ReadResult::Ok
+               ? ReadStatus::Ok
+               : ReadStatus::CannotOpen;
 }

@@ -33,13 +33,9 @@ enum class ReadStatus { Ok, CannotOpen };
 
 // Reads the whole equation file. The load opens it for reading and updating,
 // so a file that exists but cannot be written counts as one that cannot be
-// opened, as does a path too long for the platform.
+// opened, as does a path too long for the platform, and so does anything
+// but a regular file (a folder, a FIFO, a device).
 ReadStatus readEquationFile(const std::string &path, std::string &bytes);
 // Whether the load can open the file as readEquationFile does, without
 // reading it.
 bool canOpenEquationFile(const std::string &path);
-
-bool pathExists(const std::string &path);
-
-// Joins a folder and a name with the platform's separator.
-std::string joinPath(const std::string &folder, const std::string &name);

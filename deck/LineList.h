@@ -73,6 +73,15 @@ public:
     // A copy of every line, in order.
     std::vector<std::string> lines() const;
 
+    // The lines block by block, for passes over the deck that should not pay
+    // a lookup for every line: block `b` (below blockCount()) holds lines
+    // blockStart(b) onwards.
+    std::size_t blockCount() const { return m_blocks.size(); }
+    const std::vector<std::string> &block(std::size_t b) const { return m_blocks[b]; }
+    std::size_t blockStart(std::size_t b) const { return m_starts[b]; }
+    // The block holding line `index`, which must be below count().
+    std::size_t blockOf(std::size_t index) const { return locate(index).block; }
+
     // The size blocks are cut to, and the bounds that keep them near it.
     static constexpr std::size_t kBlockLines = 512;
     static constexpr std::size_t kMaxBlockLines = 2 * kBlockLines;

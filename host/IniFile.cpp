@@ -1,9 +1,14 @@
 #include "host/IniFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <system_error>
 
 namespace {
+
+// A settings file is a few lines; one of this size is not one.
+constexpr std::size_t kMaxSize = 16u << 20;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -29,11 +34,27 @@ std::string folded(std::string_view name)
 
 std::optional<IniFile> IniFile::load(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Only a regular file is read: a folder or a FIFO in its place is a
+    // file that cannot be read, and so is one that fails while it is read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || error)
         return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    bool failed = false;
+    try {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < kMaxSize)
+            text.append(buffer, got);
+        failed = std::ferror(file) != 0 || text.size() >= kMaxSize;
+    } catch (const std::bad_alloc &) {
+        failed = true;
+    }
+    std::fclose(file);
+    if (failed)
         return std::nullopt;
     return parse(text);
 }

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer on) in build-fuzz/ and runs each one for a short
-# time, starting from the seed corpus in tests/fuzz/corpus. The fuzzer works on
-# a copy of the seeds inside the build folder, so the repository stays as it
-# is. Any crash or broken property fails the run; the input that caused it is
-# left in build-fuzz/artifacts/.
+# UndefinedBehaviorSanitizer on) in build-fuzz/, the "fuzz" preset, and runs
+# each one for a short time, starting from the seed corpus in
+# tests/fuzz/corpus. The fuzzer works on a copy of the seeds inside the build
+# folder, so the repository stays as it is. Any crash or broken property
+# fails the run; the input that caused it is left in build-fuzz/artifacts/.
 #
 #   FUZZ_SECONDS  time per target (default 15)
-#   FUZZ_TARGETS  targets to run (default: all four)
+#   FUZZ_TARGETS  targets to run (default: all five)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-fuzz"
 seconds=${FUZZ_SECONDS:-15}
-targets=${FUZZ_TARGETS:-"fuzz_card_line fuzz_deck fuzz_command_line fuzz_symbols"}
+targets=${FUZZ_TARGETS:-"fuzz_card_line fuzz_deck fuzz_command_line fuzz_symbols fuzz_deck_check"}
 
 fail() {
   echo "fuzz: FAILED: $*"
@@ -21,15 +21,16 @@ fail() {
 
 "$top/scripts/install-deps.sh" || fail "install-deps"
 
-# Ninja when there is one, unless the folder was already set up otherwise.
+# The "fuzz" preset; Ninja when there is one, unless the folder was already
+# set up otherwise.
+cd "$top" || fail "cd $top"
 generator=()
 command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" "${generator[@]}" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZARUVI_FUZZ=ON -DDIZARUVI_BUILD_TESTS=OFF \
+cmake --preset fuzz "${generator[@]}" \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; fail "configure"; }
 # shellcheck disable=SC2086
-cmake --build "$build" -j2 --target $targets || fail "build"
+cmake --build --preset fuzz -j2 --target $targets || fail "build"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

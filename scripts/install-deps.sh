@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the sample run need,
-# when any of them is missing. xdg-utils gives the sample run its xdg-open,
-# which opens help and the compiler's error file.
+# Installs the Debian packages the build, the tests, the sample run and the
+# package checks need, when any of them is missing. xdg-utils gives the
+# sample run its xdg-open, which opens help and the compiler's error file.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev googletest libbenchmark-dev
+  libgtest-dev googletest
   clang libclang-rt-14-dev clang-tidy cppcheck
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils xdg-utils
   fonts-liberation fonts-dejavu-core poppler-utils
-  xdg-utils
+  dpkg-dev file desktop-file-utils appstream lintian shared-mime-info libfile-mimeinfo-perl
 )
 missing=()
 for package in "${packages[@]}"; do

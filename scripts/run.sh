@@ -3,6 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" --target DIZaRuvi linsze -j"$(nproc)"
+cd "$top"
+cmake --preset default >/dev/null
+cmake --build --preset default --target DIZaRuvi linsze -j"$(nproc)"
 BUILD_DIR="$top/build" exec "$top/scripts/run-sample.sh" "$@"

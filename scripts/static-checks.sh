@@ -4,9 +4,9 @@
 # fails the run. Generated code (moc) and the fuzz targets are left out.
 #
 # clang-tidy reads the compile commands of a clang build set up in
-# build-tidy/; nothing is compiled there. No source includes code that Qt
-# generates (moc), so none is needed; a source that did would fail here with
-# "file not found".
+# build-tidy/ by the "tidy" preset; nothing is compiled there. No source
+# includes code that Qt generates (moc), so none is needed; a source that did
+# would fail here with "file not found".
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-tidy"
@@ -22,6 +22,9 @@ fail() {
 # Layers: no include points up the stack, and the pure layers use no Qt.
 "$top/scripts/check-layers.sh" || fail "layers"
 
+# The developer notes' feature table names only files and functions the tree has.
+"$top/scripts/check-notes.sh" || fail "notes"
+
 # Formatting: every source as .clang-format lays it out.
 echo "static-checks: clang-format"
 unformatted=$(cd "$top" && git ls-files -- '*.cpp' '*.h' | grep -v '^examples/' |
@@ -33,15 +36,13 @@ fi
 echo "  no finding"
 
 # The folders that hold the project's own code, as path patterns.
-sources="$top/(app|bench|deck|editor|host|startup|tools|ui|tests/(app|deck|editor|tools|ui))/"
+sources="$top/(app|bench|deck|editor|host|startup|tools|ui|tests/(app|deck|editor|support|tools|ui))/"
 headers="$top/(app|bench|deck|editor|host|startup|tools|ui|tests)/"
 
 generator=()
 command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" "${generator[@]}" \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  -DDIZARUVI_BUILD_TESTS=ON -DDIZARUVI_BUILD_BENCH=ON -DDIZARUVI_FUZZ=OFF \
+(cd "$top" && cmake --preset tidy "${generator[@]}") \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; fail "configure"; }
 
 # clang-tidy, one file a job. Its output is kept whole in the build folder;
@@ -71,7 +72,7 @@ echo "  no finding"
 #   plainly in the constructor body; a style hint, not a fault.
 echo "static-checks: cppcheck"
 folders=()
-for folder in app bench deck editor host startup tools ui tests/app tests/deck tests/editor tests/tools tests/ui; do
+for folder in app bench deck editor host startup tools ui tests/app tests/deck tests/editor tests/support tests/tools tests/ui; do
   [ -d "$top/$folder" ] && folders+=("$folder")
 done
 (cd "$top" && cppcheck -q -j"$jobs" --std=c++20 --language=c++ \

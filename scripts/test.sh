@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in the normal build and in
-# the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# the AddressSanitizer + UndefinedBehaviorSanitizer build (the "default" and
+# "asan" presets of CMakePresets.json).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
+cd "$top"
 export QT_QPA_PLATFORM=offscreen
 
 run_suite() {
-  local dir=$1; shift
-  cmake -S "$top" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
-  ctest --test-dir "$dir" --output-on-failure
+  local preset=$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)"
+  ctest --preset "$preset"
 }
 
-run_suite "$top/build" -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDIZARUVI_SANITIZE=ON
+run_suite default
+run_suite asan

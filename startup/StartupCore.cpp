@@ -1,6 +1,7 @@
 #include "startup/StartupCore.h"
 
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "tools/CompileCommands.h"
 
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 
 ProgramCommand compilerCommand(const std::string &sourceDir, const std::string &lineSizeEqnDir)
 {

@@ -1,5 +1,6 @@
 #include "tools/DeckPrinter.h"
 
+#include "deck/SaveFileOps.h"
 #include "tools/PrintLayout.h"
 
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -42,13 +41,11 @@ QFont printerFont(const FontCells &cells, QPaintDevice *device)
     return font;
 }
 
+// A deck that became a folder, a FIFO or a device, or that fails while it
+// is read, is not printed, as a missing one is not.
 bool readFile(const std::string &path, std::string &bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return fileops::readRegularFile(path, bytes) == fileops::ReadResult::Ok;
 }
 
 // Gives up a job under way. A printer that cannot abort gets the pages drawn

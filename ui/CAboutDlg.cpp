@@ -24,6 +24,8 @@ CAboutDlg::CAboutDlg(QWidget *owner) : QDialog(owner)
     setWindowTitle(QString::fromLatin1(msg::kAboutCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Modal to its owner, as the owned message boxes are.
+    setWindowModality(Qt::WindowModal);
     const dlg::DialogUnits units(font());
 
     auto *icon = new QLabel(this);

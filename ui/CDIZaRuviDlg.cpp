@@ -1,35 +1,40 @@
 #include "ui/CDIZaRuviDlg.h"
 
 #include "deck/CardLine.h"
+#include "deck/Paths.h"
+#include "deck/SaveFileOps.h"
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
 #include "startup/StartupCore.h"
 #include "tools/CompileCommands.h"
 #include "tools/DeckPrinter.h"
 #include "tools/ProgramRunner.h"
+#include "ui/AddedMenu.h"
 #include "ui/CAboutDlg.h"
+#include "ui/CardToolTips.h"
 #include "ui/CompareWindow.h"
 #include "ui/DeckHistory.h"
+#include "ui/DeckNavigator.h"
 #include "ui/DialogTemplate.h"
 #include "ui/DiskGuard.h"
+#include "ui/DropDownList.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/FieldEdit.h"
+#include "ui/FocusFallback.h"
 #include "ui/Globals.h"
 #include "ui/HelpRouter.h"
 #include "ui/LineListModel.h"
-#include "ui/LineListView.h"
 #include "ui/Messages.h"
 #include "ui/ProgramIcon.h"
 #include "ui/Prompter.h"
+#include "ui/TemplateWidgets.h"
 #include "ui/UpDownControl.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFontDatabase>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
@@ -42,8 +47,6 @@
 #endif
 
 namespace {
-
-CDIZaRuviDlg *g_currentDialog = nullptr;
 
 constexpr int kRefNoLower = 1000;
 constexpr int kRefNoUpper = 9999;
@@ -154,12 +157,14 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this)),
       m_diskGuard(std::make_unique<DiskGuard>())
 {
-    g_currentDialog = this;
     m_nDataType = kMirrorNoDataType;
     setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // A normal top-level window to the window manager, not a dialog: the
+    // program's one window has its own taskbar entry. No minimise or
+    // maximise button, and a fixed size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
     // Undo and redo show the line they touched as Edit Line does.
     m_history = new DeckHistory(
@@ -172,19 +177,23 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     buildMenu();
     buildControls();
     connectCommands();
+    m_navigator = new DeckNavigator(
+        this, *m_lineModel, m_environment.prompter, [this] { return selectedIndex(); },
+        [this](int line) {
+            selectIndex(line);
+            OnEditLine();
+        });
+    m_navigator->connectCommands([this](int command) { return menuAction(command); });
+    new CardToolTips(m_lstLines, *m_lineModel, m_edtEquation, m_edtDescription, m_cboCardType,
+                     font(), this);
+    m_focusFallback = new FocusFallback(this, m_edtEquation);
+    // The boxes owned by the window are modal to it.
+    if (m_environment.prompter)
+        m_environment.prompter->setMainWindow(this);
     new HelpRouter(this, [this](std::uint64_t context) { m_environment.winHelp(context); });
 }
 
-CDIZaRuviDlg::~CDIZaRuviDlg()
-{
-    if (g_currentDialog == this)
-        g_currentDialog = nullptr;
-}
-
-CDIZaRuviDlg *CDIZaRuviDlg::current()
-{
-    return g_currentDialog;
-}
+CDIZaRuviDlg::~CDIZaRuviDlg() = default;
 
 void CDIZaRuviDlg::buildMenu()
 {
@@ -205,7 +214,8 @@ void CDIZaRuviDlg::buildMenu()
         action->setData(item.command);
         m_menuActions.insert(item.command, action);
     }
-    // The items this editor adds after the template's own.
+    // The items this editor adds after the template's own: undo and redo
+    // first in the Edit menu, then the added table's items.
     m_history->addMenuItems(menus.value(QStringLiteral("&Edit")));
     QMenu *file = menus.value(QStringLiteral("&File"));
     file->addSeparator();
@@ -216,6 +226,7 @@ void CDIZaRuviDlg::buildMenu()
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->open();
     });
+    dlg::addMenuItems(this, menus, m_menuActions);
 }
 
 void CDIZaRuviDlg::buildControls()
@@ -223,85 +234,21 @@ void CDIZaRuviDlg::buildControls()
     const dlg::DialogUnits units(font());
     const int top = m_menuBar->sizeHint().height();
     m_menuBar->setGeometry(0, 0, units.x(dlg::kWindowSize.width()), top);
-    QWidget *previousTabStop = nullptr;
-    QList<QPair<QLabel *, int>> buddies;
+    m_controls = dlg::createTemplateWidgets(*this, top, m_lineModel);
+    DoDataExchange();
+    m_spnRefNo->attach(m_edtRefNo);
+    m_spnMin->attach(m_edtMin);
+    m_spnMax->attach(m_edtMax);
+    m_edtEquation->setAccessibleName(tr("Equation"));
+    m_lstLines->setAccessibleName(tr("Lines"));
 
-    for (const dlg::Control &entry : dlg::controls()) {
-        const QString text = QString::fromLatin1(entry.text);
-        QWidget *widget = nullptr;
-        switch (entry.kind) {
-        case dlg::Kind::PushButton:
-        case dlg::Kind::DefaultButton: {
-            auto *button = new QPushButton(text, this);
-            button->setAutoDefault(true);
-            button->setDefault(entry.kind == dlg::Kind::DefaultButton);
-            widget = button;
-            break;
-        }
-        case dlg::Kind::Label: {
-            auto *label = new QLabel(text, this);
-            label->setTextFormat(Qt::PlainText);
-            if (entry.buddyId)
-                buddies.append({label, entry.buddyId});
-            widget = label;
-            break;
-        }
-        case dlg::Kind::ListBox: {
-            auto *list = new LineListView(this);
-            list->setModel(m_lineModel);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            list->setTextElideMode(Qt::ElideNone);
-            list->setWordWrap(false);
-            list->setFrameShadow(QFrame::Sunken);
-            widget = list;
-            break;
-        }
-        case dlg::Kind::DropDownList:
-            widget = new QComboBox(this);
-            break;
-        case dlg::Kind::Edit:
-            widget = new FieldEdit(this);
-            break;
-        case dlg::Kind::UpDown:
-            widget = new UpDownControl(this);
-            break;
-        case dlg::Kind::GroupBox:
-            widget = new QGroupBox(text, this);
-            widget->lower();
-            break;
-        }
-        QRect place = units.toPixels(entry.rect).translated(0, top);
-        // A drop-down list's template height includes its open list; closed,
-        // it is as tall as the font makes it.
-        if (entry.kind == dlg::Kind::DropDownList)
-            place.setHeight(widget->sizeHint().height());
-        widget->setGeometry(place);
-        if (entry.id) {
-            widget->setProperty("helpId", static_cast<uint>(dlg::helpId(entry.id)));
-            m_controls.insert(entry.id, widget);
-            widget->setObjectName(QStringLiteral("control%1").arg(entry.id));
-        }
-        if (widget->focusPolicy() & Qt::TabFocus) {
-            if (previousTabStop)
-                setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
-        }
-    }
-    // The form's fields are named by their labels, for the keyboard and for
-    // assistive technology alike.
-    for (const auto &[label, buddyId] : buddies) {
-        QWidget *field = m_controls.value(buddyId);
-        field->setAccessibleName(label->text());
-        if (field->focusPolicy() != Qt::NoFocus)
-            label->setBuddy(field);
-    }
-    // The template's group box stands behind the keypad it frames.
-    for (QGroupBox *group : findChildren<QGroupBox *>())
-        group->lower();
+    setFixedSize(units.x(dlg::kWindowSize.width()), top + units.y(dlg::kWindowSize.height()));
+}
 
+// Binds the members that stand for controls to the controls the template
+// made, as the class library's data exchange does.
+void CDIZaRuviDlg::DoDataExchange()
+{
     m_lstLines = qobject_cast<QListView *>(control(dlg::IDC_LST_LINES));
     m_stcInputFile = qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE));
     m_cboCardType = qobject_cast<QComboBox *>(control(dlg::IDC_CBO_CARD_TYPE));
@@ -316,13 +263,6 @@ void CDIZaRuviDlg::buildControls()
     m_spnRefNo = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_REF_NO));
     m_spnMin = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_MIN));
     m_spnMax = qobject_cast<UpDownControl *>(control(dlg::IDC_SPN_MAX));
-    m_spnRefNo->attach(m_edtRefNo);
-    m_spnMin->attach(m_edtMin);
-    m_spnMax->attach(m_edtMax);
-    m_edtEquation->setAccessibleName(tr("Equation"));
-    m_lstLines->setAccessibleName(tr("Lines"));
-
-    setFixedSize(units.x(dlg::kWindowSize.width()), top + units.y(dlg::kWindowSize.height()));
 }
 
 void CDIZaRuviDlg::connectCommands()
@@ -358,13 +298,10 @@ void CDIZaRuviDlg::connectCommands()
     connect(m_cboDataType, &QComboBox::activated, this, &CDIZaRuviDlg::OnSelChangeDataType);
     connect(m_edtEquation, &FieldEdit::changed, this, &CDIZaRuviDlg::OnChangeEquation);
 
-    for (int id = dlg::IDC_KEY_PLUS; id <= dlg::IDC_KEY_ZERO; ++id)
+    for (const int id : dlg::kKeypadIds)
         onClick(id, [this, id] {
             InsertEquationText(qobject_cast<QPushButton *>(control(id))->text());
         });
-    onClick(dlg::IDC_KEY_POINT, [this] {
-        InsertEquationText(qobject_cast<QPushButton *>(control(dlg::IDC_KEY_POINT))->text());
-    });
     onClick(dlg::IDC_BTN_SELECT, &CDIZaRuviDlg::OnSelectSymbol);
 
     // Compile is overridable: the button reaches it through the virtual call.
@@ -428,7 +365,8 @@ bool CDIZaRuviDlg::OnInitDialog()
 
     g_szInputFile = *inputPath;
     m_szSymbolsFile = symbolsPath;
-    LoadEquationFile();
+    RecoverInterruptedSave(*this);
+    LoadEquationFile(*this);
     LoadSymbols();
     setControlSettings();
     ClearFields();
@@ -484,6 +422,14 @@ void CDIZaRuviDlg::selectIndex(int index)
 
 // ---- closing -------------------------------------------------------------
 
+bool CDIZaRuviDlg::focusNextPrevChild(bool next)
+{
+    // Also how a control that a rule disables passes its focus on.
+    if (m_focusFallback && m_focusFallback->takeOverFocusMove())
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}
+
 void CDIZaRuviDlg::reject()
 {
     // Escape and the window's close button come here.
@@ -500,7 +446,7 @@ void CDIZaRuviDlg::OnCloseCommand()
             return;
         // A failed save keeps the window open with its edits; a save
         // declined at the overwrite question closes it as No would.
-        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaveFailed)
+        if (answer == Prompter::Answer::Yes && SaveEquationFile(*this) == kSaveFailed)
             return;
     }
     done(QDialog::Rejected);
@@ -510,12 +456,12 @@ void CDIZaRuviDlg::OnCloseCommand()
 
 void CDIZaRuviDlg::OnReload()
 {
-    LoadEquationFile();
+    LoadEquationFile(*this);
 }
 
 void CDIZaRuviDlg::OnFileSave()
 {
-    SaveEquationFile();
+    SaveEquationFile(*this);
 }
 
 // ---- line commands -------------------------------------------------------
@@ -726,13 +672,15 @@ void CDIZaRuviDlg::OnSelectSymbol()
 
 void CDIZaRuviDlg::LoadSymbols()
 {
-    QFile file(QString::fromLocal8Bit(m_szSymbolsFile));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a FIFO would hang the start, a device
+    // would be read without end.
+    std::string bytes;
+    if (fileops::readRegularFile(m_szSymbolsFile, bytes) != fileops::ReadResult::Ok) {
         prompter().show(msg::kUnableToLoadSymbols, msg::kErrorCaption, Prompter::Buttons::Ok,
                         Prompter::Icon::Exclamation);
         return;
     }
-    for (const std::string &entry : parseSymbols(file.readAll().toStdString()))
+    for (const std::string &entry : parseSymbols(bytes))
         m_cboSymbols->addItem(fromBytes(entry));
 }
 
@@ -746,7 +694,7 @@ void CDIZaRuviDlg::OnCompile()
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer != Prompter::Answer::Yes)
             return;
-        SaveEquationFile();
+        SaveEquationFile(*this);
     } else if (prompter().show(msg::format(msg::kCompileQuestionFormat, g_szInputFile),
                                msg::kPlainQuestionCaption, Prompter::Buttons::YesNo,
                                Prompter::Icon::Question) != Prompter::Answer::Yes) {

@@ -11,7 +11,9 @@
 
 class DeckHistory;
 class DiskGuard;
+class DeckNavigator;
 class FieldEdit;
+class FocusFallback;
 class LineListModel;
 class Prompter;
 class QAction;
@@ -27,8 +29,9 @@ class QPrinter;
 class SaveFileSystem;
 struct LineFields;
 
-// What the main window needs from its surroundings; start-up fills it in and
-// tests replace any part of it.
+// What the main window needs from its surroundings. makeDlgEnvironment()
+// gives every part its real form; start-up, tests and the benchmark replace
+// only the parts they need.
 struct DlgEnvironment
 {
     RegistryApi *registry = nullptr;
@@ -49,7 +52,16 @@ struct DlgEnvironment
     std::function<bool(QPrinter &, const QString &title)> choosePrinter;
     // The file system the save writes through; null for the real one.
     SaveFileSystem *saveFileSystem = nullptr;
+    // Owns the real parts makeDlgEnvironment() made, for as long as any copy
+    // of the environment lives.
+    std::shared_ptr<void> realParts;
 };
+
+// The environment with every part real: the host's registry, message boxes,
+// the command line as given, the process exit, the QProcess runner, a pause
+// that holds the thread, the platform's print dialog and the real file
+// system. Help shows nothing until the caller gives the application's.
+DlgEnvironment makeDlgEnvironment(std::string commandLine, bool commandLineHasProgramPath);
 
 // The editor's one window: the line list with its buttons, the form that
 // shows one card line as fields, the keypad and symbols, and the menu.
@@ -60,9 +72,6 @@ class CDIZaRuviDlg : public QDialog
 public:
     explicit CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent = nullptr);
     ~CDIZaRuviDlg() override;
-
-    // The window whose deck the load and the save work on.
-    static CDIZaRuviDlg *current();
 
     // Runs the window's initialisation, then its modal run.
     int DoModal();
@@ -77,6 +86,8 @@ public:
     LineListModel &lineModel() { return *m_lineModel; }
     DeckHistory &history() { return *m_history; }
     DiskGuard &diskGuard() { return *m_diskGuard; }
+    // Find, Go To Line and the deck check.
+    DeckNavigator &navigator() { return *m_navigator; }
     Prompter &prompter() { return *m_environment.prompter; }
     SaveFileSystem *saveFileSystem() const { return m_environment.saveFileSystem; }
     LineEnd lineEnd() const { return m_lineEnd; }
@@ -125,12 +136,14 @@ public slots:
 
 protected:
     void reject() override;
+    bool focusNextPrevChild(bool next) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 #endif
 
 private:
     void buildControls();
+    void DoDataExchange();
     void buildMenu();
     void connectCommands();
     void LoadSymbols();
@@ -150,6 +163,8 @@ private:
     LineListModel *m_lineModel = nullptr;
     DeckHistory *m_history = nullptr;
     std::unique_ptr<DiskGuard> m_diskGuard;
+    DeckNavigator *m_navigator = nullptr;
+    FocusFallback *m_focusFallback = nullptr;
 
     std::string m_szSymbolsFile;
     std::string m_szLine;

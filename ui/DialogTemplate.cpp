@@ -48,10 +48,13 @@ std::vector<Control> buildControls()
         int id;
         const char *caption;
     };
-    static const Key row1[] = {{1045, "."}, {1027, "+"},  {1028, "-"}, {1029, "*"},
-                               {1030, "/"}, {1031, "**"}, {1032, "("}, {1033, ")"}};
-    static const Key row2[] = {{1034, "1"}, {1035, "2"}, {1036, "3"}, {1037, "4"}, {1038, "5"},
-                               {1039, "6"}, {1040, "7"}, {1041, "8"}, {1042, "9"}, {1043, "0"}};
+    static const Key row1[] = {{IDC_KEY_POINT, "."}, {IDC_KEY_PLUS, "+"},   {IDC_KEY_MINUS, "-"},
+                               {IDC_KEY_TIMES, "*"}, {IDC_KEY_DIVIDE, "/"}, {IDC_KEY_POWER, "**"},
+                               {IDC_KEY_OPEN, "("},  {IDC_KEY_CLOSE, ")"}};
+    static const Key row2[] = {{IDC_KEY_ONE, "1"},   {IDC_KEY_TWO, "2"},   {IDC_KEY_THREE, "3"},
+                               {IDC_KEY_FOUR, "4"},  {IDC_KEY_FIVE, "5"},  {IDC_KEY_SIX, "6"},
+                               {IDC_KEY_SEVEN, "7"}, {IDC_KEY_EIGHT, "8"}, {IDC_KEY_NINE, "9"},
+                               {IDC_KEY_ZERO, "0"}};
     int place = 0;
     for (const Key &key : row1)
         c.push_back({key.id, Kind::PushButton, key.caption, {208 + 12 * place++, 202, 11, 11}});

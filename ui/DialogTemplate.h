@@ -27,6 +27,21 @@ enum ControlId : int {
     IDC_EDT_EQUATION = 1017,
     IDC_BTN_CLEAR = 1018,
     IDC_KEY_PLUS = 1027,
+    IDC_KEY_MINUS = 1028,
+    IDC_KEY_TIMES = 1029,
+    IDC_KEY_DIVIDE = 1030,
+    IDC_KEY_POWER = 1031,
+    IDC_KEY_OPEN = 1032,
+    IDC_KEY_CLOSE = 1033,
+    IDC_KEY_ONE = 1034,
+    IDC_KEY_TWO = 1035,
+    IDC_KEY_THREE = 1036,
+    IDC_KEY_FOUR = 1037,
+    IDC_KEY_FIVE = 1038,
+    IDC_KEY_SIX = 1039,
+    IDC_KEY_SEVEN = 1040,
+    IDC_KEY_EIGHT = 1041,
+    IDC_KEY_NINE = 1042,
     IDC_KEY_ZERO = 1043,
     IDC_BTN_COMPILE = 1044,
     IDC_KEY_POINT = 1045,
@@ -67,6 +82,13 @@ struct Control
     QRect rect;      // dialog units
     int buddyId = 0; // the field a label names, or the field an up-down steps
 };
+
+// The keypad's keys, each typing its caption into the equation: the top
+// row, then the digits.
+inline constexpr int kKeypadIds[] = {
+    IDC_KEY_POINT, IDC_KEY_PLUS,  IDC_KEY_MINUS, IDC_KEY_TIMES, IDC_KEY_DIVIDE, IDC_KEY_POWER,
+    IDC_KEY_OPEN,  IDC_KEY_CLOSE, IDC_KEY_ONE,   IDC_KEY_TWO,   IDC_KEY_THREE,  IDC_KEY_FOUR,
+    IDC_KEY_FIVE,  IDC_KEY_SIX,   IDC_KEY_SEVEN, IDC_KEY_EIGHT, IDC_KEY_NINE,   IDC_KEY_ZERO};
 
 inline constexpr int kTemplateId = 102;
 inline constexpr QSize kWindowSize{423, 237};

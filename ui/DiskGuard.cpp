@@ -1,6 +1,6 @@
 #include "ui/DiskGuard.h"
 
-#include "deck/EquationFile.h"
+#include "deck/Paths.h"
 #include "ui/Messages.h"
 #include "ui/Prompter.h"
 

@@ -2,6 +2,7 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/DiskGuard.h"
 #include "ui/Globals.h"
@@ -9,10 +10,34 @@
 #include "ui/Messages.h"
 #include "ui/Prompter.h"
 
-void LoadEquationFile()
+namespace {
+
+// Notes whether the window's run ended while this command waited on a box
+// without an owner: the window stays usable behind those boxes and may have
+// been closed in the meantime, and a closed window is not acted on.
+class WindowCloseWatch
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
-    Prompter &prompter = window->prompter();
+public:
+    explicit WindowCloseWatch(CDIZaRuviDlg *window)
+        : m_connection(QObject::connect(window, &QDialog::finished, [this] { m_closed = true; }))
+    {
+    }
+    ~WindowCloseWatch() { QObject::disconnect(m_connection); }
+    WindowCloseWatch(const WindowCloseWatch &) = delete;
+    WindowCloseWatch &operator=(const WindowCloseWatch &) = delete;
+
+    bool closed() const { return m_closed; }
+
+private:
+    bool m_closed = false;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
+
+void LoadEquationFile(CDIZaRuviDlg &window)
+{
+    Prompter &prompter = window.prompter();
     // The file is opened before the question, so that one the load cannot
     // open is reported first, and read after it, so that the list shows what
     // is on disk once the question is answered.
@@ -22,15 +47,18 @@ void LoadEquationFile()
         return;
     }
     if (g_bModified) {
+        const WindowCloseWatch watch(&window);
         const Prompter::Answer answer = prompter.show(
             msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Owner::None);
-        if (answer == Prompter::Answer::Cancel)
+        if (answer == Prompter::Answer::Cancel || watch.closed())
             return;
         // A save the user asked for that failed would lose the edits it was
         // to keep: the list, the form and the flag stay, and the reload ends.
         // A save declined at its overwrite question is the user's choice.
-        if (answer == Prompter::Answer::Yes && SaveEquationFile() == kSaveFailed)
+        if (answer == Prompter::Answer::Yes && SaveEquationFile(window) == kSaveFailed)
+            return;
+        if (watch.closed())
             return;
     }
     std::string bytes;
@@ -41,23 +69,51 @@ void LoadEquationFile()
         return;
     }
     g_bModified = 0;
-    window->diskGuard().rememberLoaded(g_szInputFile, bytes,
-                                       joinPath(g_szLineSizeEqnDir, kMasterFileName));
+    window.diskGuard().rememberLoaded(g_szInputFile, bytes,
+                                      joinPath(g_szLineSizeEqnDir, kMasterFileName));
     DeckText deck = parseDeck(bytes);
     bytes = std::string();
-    window->setDeck(std::move(deck.lines), deck.lineEnd);
-    window->showInputFile(g_szInputFile);
+    window.setDeck(std::move(deck.lines), deck.lineEnd);
+    window.showInputFile(g_szInputFile);
 }
 
-int SaveEquationFile()
+void RecoverInterruptedSave(CDIZaRuviDlg &window)
 {
-    CDIZaRuviDlg *window = CDIZaRuviDlg::current();
-    Prompter &prompter = window->prompter();
+    if (g_szInputFile.empty())
+        return;
+    const SaveRecovery recovery = recoverInterruptedSave(
+        {g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, window.saveFileSystem());
+    std::string files;
+    for (const std::string &file : recovery.files)
+        files += (files.empty() ? "" : "\n") + file;
+    switch (recovery.outcome) {
+    case SaveRecovery::Outcome::None:
+        return;
+    case SaveRecovery::Outcome::Completed:
+        window.prompter().show(msg::format(msg::kSaveCompletedFormat, files),
+                               msg::kInformationCaption, Prompter::Buttons::Ok,
+                               Prompter::Icon::Information);
+        return;
+    case SaveRecovery::Outcome::Undone:
+        window.prompter().show(msg::format(msg::kSaveUndoneFormat, files), msg::kWarningCaption,
+                               Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return;
+    case SaveRecovery::Outcome::Unfinished:
+        window.prompter().show(msg::format(msg::kSaveUnfinishedFormat, files), msg::kWarningCaption,
+                               Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return;
+    }
+}
+
+int SaveEquationFile(CDIZaRuviDlg &window)
+{
+    Prompter &prompter = window.prompter();
     if (pathExists(g_szInputFile)) {
+        const WindowCloseWatch watch(&window);
         const Prompter::Answer answer = prompter.show(
             msg::format(msg::kOverwriteFormat, g_szInputFile), msg::kWarningCaption,
             Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, Prompter::Owner::None);
-        if (answer != Prompter::Answer::Yes)
+        if (answer != Prompter::Answer::Yes || watch.closed())
             return kOverwriteDeclined;
     }
     bool saved = false;
@@ -66,15 +122,18 @@ int SaveEquationFile()
     if (!g_szInputFile.empty()) {
         const std::string masterPath = joinPath(g_szLineSizeEqnDir, kMasterFileName);
         // Another program's change to either file is not overwritten unasked.
-        if (!window->diskGuard().confirmOverwrite(prompter, g_szInputFile, masterPath))
+        const WindowCloseWatch watch(&window);
+        if (!window.diskGuard().confirmOverwrite(prompter, g_szInputFile, masterPath) ||
+            watch.closed())
             return kOverwriteDeclined;
         // The deck's bytes are built once, straight from its blocks, and
         // serve both files.
-        const std::string bytes = serializeDeck(window->lineModel().lines(), window->lineEnd());
+        const std::string bytes = serializeDeck(window.lineModel().lines(), window.lineEnd());
+        RecoverInterruptedSave(window);
         saved =
-            saveSameBytesAtomically({g_szInputFile, masterPath}, bytes, window->saveFileSystem());
+            saveSameBytesAtomically({g_szInputFile, masterPath}, bytes, window.saveFileSystem());
         if (saved)
-            window->diskGuard().rememberSaved(g_szInputFile, masterPath, bytes);
+            window.diskGuard().rememberSaved(g_szInputFile, masterPath, bytes);
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

@@ -1,12 +1,16 @@
 #include "ui/FieldEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,14 +29,31 @@ bool isTypedText(const QKeyEvent *event)
     return true;
 }
 
+// A one-line field takes the first line of a text brought in.
+QString firstLine(QString text)
+{
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (lineEnd >= 0)
+        text.truncate(lineEnd);
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+// The deck's text is single-byte: what Latin-1 cannot hold would be saved as
+// something else.
+bool fitsSingleByteText(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 } // namespace
 
 FieldEdit::FieldEdit(QWidget *parent) : QLineEdit(parent)
 {
     // The stock length limit would also cut text set by the program.
     setMaxLength(32767);
+    // Text may be dropped in (within the limit), not dragged out.
     setDragEnabled(false);
-    setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_settingText)
             emit changed();
@@ -66,15 +87,40 @@ void FieldEdit::insertWithinLimit(const QString &piece)
     insert(allowed);
 }
 
+QString FieldEdit::admitted(const QString &piece, qsizetype kept, bool *cut) const
+{
+    if (!fitsSingleByteText(piece)) {
+        *cut = true;
+        return {};
+    }
+    QString allowed = piece;
+    if (m_typingLimit > 0)
+        allowed.truncate(std::max<qsizetype>(0, m_typingLimit - kept));
+    *cut = allowed.size() < piece.size();
+    return allowed;
+}
+
+void FieldEdit::enterUserText(const QString &piece)
+{
+    bool cut = false;
+    const QString allowed = admitted(piece, text().size() - selectedText().size(), &cut);
+    // A text refused for its characters leaves the field as it was; one cut
+    // at the limit goes in as far as it fits.
+    if (fitsSingleByteText(piece) && (!allowed.isEmpty() || hasSelectedText()))
+        insert(allowed);
+    if (cut)
+        refuse();
+}
+
+void FieldEdit::refuse()
+{
+    QApplication::beep();
+    emit refused();
+}
+
 void FieldEdit::pasteWithinLimit()
 {
-    QString piece = QGuiApplication::clipboard()->text();
-    // A one-line field takes the clipboard's first line only.
-    const qsizetype lineEnd = piece.indexOf(QLatin1Char('\n'));
-    if (lineEnd >= 0)
-        piece.truncate(lineEnd);
-    piece.remove(QLatin1Char('\r'));
-    insertWithinLimit(piece);
+    enterUserText(firstLine(QGuiApplication::clipboard()->text()));
 }
 
 void FieldEdit::keyPressEvent(QKeyEvent *event)
@@ -93,7 +139,7 @@ void FieldEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (isTypedText(event)) {
-        insertWithinLimit(event->text());
+        enterUserText(event->text());
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -104,11 +150,54 @@ void FieldEdit::inputMethodEvent(QInputMethodEvent *event)
     // Composed text obeys the typing limit like typed text.
     if (!event->commitString().isEmpty() && event->preeditString().isEmpty() &&
         event->replacementLength() == 0) {
-        insertWithinLimit(event->commitString());
+        enterUserText(event->commitString());
         event->accept();
         return;
     }
     QLineEdit::inputMethodEvent(event);
+}
+
+void FieldEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The stock field pastes the X primary selection on a middle click past
+    // any limit; here it enters as any other pasted text.
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        deselect();
+        enterUserText(firstLine(clipboard->text(QClipboard::Selection)));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void FieldEdit::dropEvent(QDropEvent *event)
+{
+    if (isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // A drop inserts at the drop point and replaces nothing, so the whole
+    // text stays beside it.
+    bool cut = false;
+    const QString allowed = admitted(firstLine(event->mimeData()->text()), text().size(), &cut);
+    if (allowed.isEmpty()) {
+        // Refused: the drag's source keeps its text, and the drop caret goes.
+        event->ignore();
+        QDragLeaveEvent leave;
+        QLineEdit::dragLeaveEvent(&leave);
+    } else {
+        QMimeData cutText;
+        cutText.setText(allowed);
+        QDropEvent drop(event->position(), event->possibleActions(), &cutText, event->buttons(),
+                        event->modifiers(), event->type());
+        drop.setDropAction(event->dropAction());
+        QLineEdit::dropEvent(&drop);
+        event->setDropAction(drop.dropAction());
+        event->setAccepted(drop.isAccepted());
+    }
+    if (cut)
+        refuse();
 }
 
 void FieldEdit::focusOutEvent(QFocusEvent *event)

@@ -151,9 +151,13 @@ QRect LineListView::visualRect(const QModelIndex &index) const
     if (!isOurRow(index))
         return {};
     const QSize size = itemSize();
-    // In list mode a row is as wide as the viewport, or wider.
-    const int width =
-        std::max(size.width(), std::max(contentsWidth(), viewport()->width()) - 2 * spacing());
+    // In list mode a row is as wide as the viewport, or as its text where the
+    // list scrolls sideways. Without a horizontal scroll bar nothing past the
+    // viewport's right edge is ever shown, and the row ends there: assistive
+    // technology takes a row's place from here and clicks its centre.
+    int width = std::max(contentsWidth(), viewport()->width()) - 2 * spacing();
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width = std::max(size.width(), width);
     return {spacing() - horizontalOffset(), rowTop(index.row()) - verticalOffset(), width,
             size.height()};
 }
@@ -369,6 +373,21 @@ void LineListView::setSelection(const QRect &rect, QItemSelectionModel::Selectio
                          model()->index(last, modelColumn(), rootIndex()));
     }
     selectionModel()->select(selection, command);
+}
+
+QItemSelectionModel::SelectionFlags LineListView::selectionCommand(const QModelIndex &index,
+                                                                   const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (selectionMode() != SingleSelection)
+        return command;
+    // A single-selection list box keeps its line: Ctrl with a click or the
+    // space bar on the selected line, and a click on no line, leave it
+    // selected.
+    if ((command & QItemSelectionModel::Deselect) ||
+        (!index.isValid() && (command & QItemSelectionModel::Clear)))
+        return QItemSelectionModel::NoUpdate;
+    return command;
 }
 
 QRegion LineListView::visualRegionForSelection(const QItemSelection &selection) const

@@ -11,7 +11,10 @@
 //
 // It keeps QListView's interface and look for one column of text in list
 // mode, top to bottom; hidden rows, icon mode, wrapping, a grid and drag and
-// drop are not supported.
+// drop are not supported. Where it differs, it does as a single-selection
+// list box does: the selection stays on a click below the last line and on
+// Ctrl+click of the selected line, and without a horizontal scroll bar no
+// row reaches past the viewport's right edge.
 class LineListView : public QListView
 {
     Q_OBJECT
@@ -38,6 +41,8 @@ protected:
     int verticalOffset() const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     void updateGeometries() override;
     bool isIndexHidden(const QModelIndex &index) const override;

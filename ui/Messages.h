@@ -30,6 +30,18 @@ inline constexpr const char *kQuestionCaption = "DIZaRuvi Question";
 inline constexpr const char *kOverwriteFormat = "%s already exists. Overwrite?";
 inline constexpr const char *kWarningCaption = "DIZaRuvi Warning";
 inline constexpr const char *kErrorSavingFormat = "Error saving %s.";
+// A save that the end of the program broke off, found at the next start or save.
+inline constexpr const char *kSaveCompletedFormat =
+    "The last save was interrupted before it ended. It has now been completed, so these "
+    "files hold the lines that were saved:\n\n%s";
+inline constexpr const char *kSaveUndoneFormat =
+    "The last save was interrupted before it ended and could not be completed. These files "
+    "were left as they were before that save:\n\n%s";
+inline constexpr const char *kSaveUnfinishedFormat =
+    "The last save was interrupted before it ended, and it cannot be completed now. These "
+    "files may not hold the same lines until it is; it will be tried again at the next start "
+    "and before the next save:\n\n%s";
+
 inline constexpr const char *kChangedOnDiskFormat =
     "%s has been changed by another program since it was loaded.\n\nOverwrite it anyway?";
 
@@ -65,6 +77,51 @@ inline constexpr const char *kPrinterNotOpenedFormat =
 // About
 inline constexpr const char *kAboutCaption = "About DIZaRuvi";
 inline constexpr const char *kAboutMenuText = "&About";
+
+// Find and Go To Line
+inline constexpr const char *kFindCaption = "Find";
+inline constexpr const char *kFindWhatLabel = "Find what:";
+inline constexpr const char *kMatchCaseLabel = "Match &case";
+inline constexpr const char *kWrapAroundLabel = "&Wrap around";
+inline constexpr const char *kFindNextButton = "Find &Next";
+inline constexpr const char *kFindPreviousButton = "Find &Previous";
+inline constexpr const char *kCloseButton = "Close";
+inline constexpr const char *kCannotFindFormat = "Cannot find \"%s\".";
+inline constexpr const char *kGoToLineCaption = "Go To Line";
+inline constexpr const char *kLineNumberLabel = "Line number:";
+
+// Deck check: the window, and a reason for each problem
+inline constexpr const char *kDeckCheckCaption = "Deck Check";
+inline constexpr const char *kRecheckButton = "Recheck";
+inline constexpr const char *kNoProblems = "No problems found.";
+inline constexpr const char *kProblemCountFormat = "Problems found: %s";
+inline constexpr const char *kProblemRowFormat = "Line %s: %s";
+inline constexpr const char *kReasonSeparator = "; ";
+inline constexpr const char *kLimitWrittenFormat = "%s would be written as %s";
+inline constexpr const char *kWrittenAsNothing = "nothing";
+inline constexpr const char *kRefNoWrittenFormat =
+    "reference number \"%s\" would be written as \"%s\"";
+inline constexpr const char *kUnitsWrittenFormat = "units \"%s\" would be written as \"%s\"";
+inline constexpr const char *kMovedFormat = "%s would move to column %s";
+inline constexpr const char *kColumnsDroppedFormat = "columns %s would be dropped";
+inline constexpr const char *kColumnDroppedFormat = "column %s would be dropped";
+inline constexpr const char *kColumnsRewrittenFormat = "columns %s would be written as \"%s\"";
+inline constexpr const char *kColumnRewrittenFormat = "column %s would be written as \"%s\"";
+inline constexpr const char *kLowerCaseItemFormat =
+    "lower-case \"%s\" in column 1: read as a comment, not an item";
+inline constexpr const char *kRefNoNotDigitsFormat =
+    "reference number \"%s\" in columns %s is not four digits";
+inline constexpr const char *kUnknownDataTypeFormat =
+    "data type \"%s\" in column %s is not D, E or F";
+inline constexpr const char *kOrphanContinuation =
+    "continuation line does not follow an equation or continuation line of the same item";
+inline constexpr const char *kSecondDescriptorFormat =
+    "second descriptor for %s (the first is on line %s)";
+inline constexpr const char *kMinAboveMaxFormat = "MIN %s is greater than MAX %s";
+
+// The tooltip of the equation and Description fields: the card column at
+// the caret, the field's columns, the characters that may still be typed.
+inline constexpr const char *kCaretPlaceFormat = "column %s of %s, %s left";
 
 // Replaces the one "%s" of `format` with `value`, whatever its length.
 std::string format(const char *format, const std::string &value);

@@ -3,10 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace {
-
 // A punched card with an equals sign: the deck the editor keeps.
-QPixmap drawIcon(int size)
+QPixmap programIconPixmap(int size)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -27,12 +25,10 @@ QPixmap drawIcon(int size)
     return pixmap;
 }
 
-} // namespace
-
 QIcon programIcon()
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 256})
-        icon.addPixmap(drawIcon(size));
+        icon.addPixmap(programIconPixmap(size));
     return icon;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class QWidget;
+
 // The one door through which the program asks and tells the user things.
 // The program shows Qt message boxes; tests script the answers.
 class Prompter
@@ -12,11 +14,25 @@ public:
     enum class Answer { Ok, Yes, No, Cancel };
     // Boxes of the load and the save have no owner, so the main window stays
     // usable while they are shown; every other box is owned by it.
-    enum class Owner { MainWindow, None };
+    // Window: another of the program's windows (the Find dialog), given to
+    // showOwnedBy().
+    enum class Owner { MainWindow, None, Window };
 
     virtual ~Prompter() = default;
+    // The window that owns the boxes shown with Owner::MainWindow; the main
+    // window names itself when it is built.
+    virtual void setMainWindow(QWidget *window) { (void)window; }
     virtual Answer show(const std::string &text, const std::string &caption, Buttons buttons,
                         Icon icon, Owner owner = Owner::MainWindow) = 0;
+
+    // A box owned by `window`. Stand-ins that only record boxes need not
+    // know the window: they are told Owner::Window.
+    virtual Answer showOwnedBy(QWidget *window, const std::string &text, const std::string &caption,
+                               Buttons buttons, Icon icon)
+    {
+        (void)window;
+        return show(text, caption, buttons, icon, Owner::Window);
+    }
 
     // The answer that changes least: what a box nobody expected should get.
     static Answer leastChangingAnswer(Buttons buttons)

@@ -2,16 +2,23 @@
 
 #include "ui/Prompter.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 // Shows the program's questions and errors in Qt message boxes.
 class QtPrompter : public Prompter
 {
 public:
-    void setMainWindow(QWidget *window) { m_mainWindow = window; }
+    void setMainWindow(QWidget *window) override { m_mainWindow = window; }
+    QWidget *mainWindow() const { return m_mainWindow.data(); }
     Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
                 Owner owner) override;
+    Answer showOwnedBy(QWidget *window, const std::string &text, const std::string &caption,
+                       Buttons buttons, Icon icon) override;
 
 private:
-    QWidget *m_mainWindow = nullptr;
+    Answer showBox(QWidget *parent, const std::string &text, const std::string &caption,
+                   Buttons buttons, Icon icon);
+
+    QPointer<QWidget> m_mainWindow;
 };

@@ -8,6 +8,10 @@ class QToolButton;
 // A pair of arrows attached to the field before it. A step writes the next or
 // previous whole number within the range into the field, without leading
 // zeros and without wrapping at the ends.
+// - It is enabled and disabled with its field, and looks it.
+// - Clicking an arrow gives the field the focus, as the arrows' buddy.
+// - It takes the focus from the Tab key only, and shows it with a focus frame
+//   around both arrows.
 class UpDownControl : public QWidget
 {
     Q_OBJECT
@@ -28,11 +32,16 @@ signals:
     void aboutToStep(int delta, bool *allow);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // With the focus on the arrows, the arrow keys step as the buttons do.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void followBuddyEnabled();
+
     FieldEdit *m_buddy = nullptr;
     QToolButton *m_up;
     QToolButton *m_down;

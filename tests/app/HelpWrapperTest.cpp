@@ -1,6 +1,8 @@
-#include "tests/app/TestSupport.h"
+#include "tests/support/Environment.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "host/HTMLHelpWrapper.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +20,12 @@
 
 namespace fs = std::filesystem;
 using testsupport::ScopedEnvironment;
-using testsupport::TempDir;
+using testsupport::ScratchFolder;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 TEST(HelpWrapper, DisplayHandlerGetsTheAddressAsPassed)
 {
@@ -45,11 +50,6 @@ struct TargetCase
     std::string address;
     std::string expected;
 };
-
-void PrintTo(const TargetCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class HelpOpenerTargetTest : public testing::TestWithParam<TargetCase>
 {
@@ -100,7 +100,7 @@ protected:
         return testsupport::readFile(m_out);
     }
 
-    TempDir m_dir;
+    ScratchFolder m_dir;
     fs::path m_out = m_dir.path() / "opened.txt";
     ScopedEnvironment m_path{"PATH", (m_dir.path() / "bin").string()};
 };

@@ -1,5 +1,6 @@
 #include "startup/HostRegistry.h"
-#include "tests/app/TestSupport.h"
+#include "tests/support/Environment.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "host/RegistryFile.h"
 #include "host/qzregut.h"
@@ -10,9 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 using testsupport::ScopedEnvironment;
-using testsupport::TempDir;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -39,7 +44,7 @@ protected:
     void writeRegistry(const std::string &text) { m_dir.write(m_file, text); }
     fs::path iniFolder() const { return (m_dir.path() / m_file).parent_path(); }
 
-    TempDir m_dir;
+    ScratchFolder m_dir;
     const fs::path m_file = fs::path("host") / "registry.ini";
     ScopedEnvironment m_registry{kRegistryFileVariable, (m_dir.path() / m_file).string()};
 };
@@ -111,6 +116,26 @@ TEST_F(RegistryFileTest, MissingFileOrSectionDoesNotOpen)
     EXPECT_EQ(installDir("SourceDir"), "0:");
 }
 
+#ifndef _WIN32
+// A settings file that cannot be read (a folder, a FIFO without a writer in
+// its place) is an install whose folders cannot be had: nothing is thrown,
+// nothing hangs, and the start-up ends as it does without the file.
+TEST_F(RegistryFileTest, UnreadableFileDoesNotOpen)
+{
+    const fs::path file = m_dir.path() / m_file;
+    fs::create_directories(file);
+    EXPECT_EQ(QzRegInitializeProduct("Tally", 0), 0);
+    HostRegistry registry;
+    InstallFolders folders;
+    EXPECT_NE(GetInstallFolders(registry, folders), 0);
+
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(QzRegInitializeProduct("Tally", 0), 0);
+    EXPECT_EQ(installDir("SourceDir"), "0:");
+}
+#endif
+
 TEST_F(RegistryFileTest, OpensTwiceWithoutCloseAndClosesOnce)
 {
     writeRegistry("[Tally]\nSourceDir=first\n");
@@ -127,7 +152,7 @@ TEST_F(RegistryFileTest, OpensTwiceWithoutCloseAndClosesOnce)
 #ifndef _WIN32
 TEST(RegistryFileLocation, UserFolderFirstThenSystemFolders)
 {
-    TempDir dir;
+    ScratchFolder dir;
     ScopedEnvironment noOverride(kRegistryFileVariable, std::nullopt);
     ScopedEnvironment user("XDG_CONFIG_HOME", (dir.path() / "user").string());
     ScopedEnvironment system("XDG_CONFIG_DIRS", (dir.path() / "none").string() + ":" +

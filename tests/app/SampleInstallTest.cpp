@@ -1,9 +1,11 @@
 #include "startup/HostRegistry.h"
 #include "startup/StartupCore.h"
-#include "tests/app/TestSupport.h"
+#include "tests/support/Environment.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "deck/CardLine.h"
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
 #include "host/RegistryFile.h"
 
 #include <gtest/gtest.h>

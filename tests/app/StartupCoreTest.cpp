@@ -1,7 +1,9 @@
 #include "startup/StartupCore.h"
-#include "tests/app/TestSupport.h"
+#include "tests/support/FakeRegistry.h"
 
 #include "deck/EquationFile.h"
+#include "deck/Paths.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,9 @@
 
 namespace {
 
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+
 using Path = std::optional<std::string>;
 
 // ---- the input path from the whole command line ----
@@ -24,11 +29,6 @@ struct CommandLineCase
     std::string commandLine;
     Path expected;
 };
-
-void PrintTo(const CommandLineCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ExtractInputPathTest : public testing::TestWithParam<CommandLineCase>
 {
@@ -94,11 +94,6 @@ struct ArgumentsCase
     Path expected;
 };
 
-void PrintTo(const ArgumentsCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class ArgumentsTest : public testing::TestWithParam<ArgumentsCase>
 {
 };
@@ -140,43 +135,8 @@ TEST(ArgumentsText, JoinsTheArgumentsAfterTheProgramWithSingleBlanks)
 
 // ---- registry calls ----
 
-struct Answer
-{
-    int result;
-    std::string folder;
-};
-
-// Answers as configured and records every call in order.
-class FakeRegistry : public RegistryApi
-{
-public:
-    std::deque<int> initializeResults{1}; // the last one repeats
-    std::map<std::string, Answer> folders;
-    std::vector<std::string> calls;
-
-    int initializeProduct(const std::string &product, int flags) override
-    {
-        calls.push_back("initialize " + product + " " + std::to_string(flags));
-        const int result = initializeResults.front();
-        if (initializeResults.size() > 1)
-            initializeResults.pop_front();
-        return result;
-    }
-    int getInstallDir(const std::string &key, std::string &folder) override
-    {
-        calls.push_back("get " + key);
-        const auto found = folders.find(key);
-        if (found == folders.end())
-            return 0;
-        folder = found->second.folder;
-        return found->second.result;
-    }
-    int terminateProduct() override
-    {
-        calls.push_back("terminate");
-        return 1;
-    }
-};
+using testsupport::FakeRegistry;
+using Answer = FakeRegistry::Answer;
 
 using Calls = std::vector<std::string>;
 const std::string kInit = "initialize Tally 0";
@@ -199,11 +159,6 @@ struct HelpCase
     bool absolute;
     Calls calls;
 };
-
-void PrintTo(const HelpCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class BuildHelpFilePathTest : public testing::TestWithParam<HelpCase>
 {
@@ -242,11 +197,6 @@ struct FoldersCase
     int result;
     Calls calls;
 };
-
-void PrintTo(const FoldersCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class GetInstallFoldersTest : public testing::TestWithParam<FoldersCase>
 {
@@ -338,11 +288,6 @@ struct AddressCase
     std::uint64_t context;
     std::string expected;
 };
-
-void PrintTo(const AddressCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class HelpAddressTest : public testing::TestWithParam<AddressCase>
 {

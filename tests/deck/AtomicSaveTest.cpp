@@ -1,10 +1,13 @@
 #include "deck/AtomicSave.h"
 
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/Printing.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -17,85 +20,14 @@
 
 namespace {
 
+using namespace testsupport;
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+
 namespace stdfs = std::filesystem;
 
-enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Rename };
-
-const char *callName(Call call)
-{
-    switch (call) {
-    case Call::CanWrite:
-        return "canWrite";
-    case Call::CreateTemporary:
-        return "createTemporary";
-    case Call::Write:
-        return "write";
-    case Call::Sync:
-        return "sync";
-    case Call::CopyPermissions:
-        return "copyPermissions";
-    case Call::Rename:
-        return "rename";
-    }
-    return "?";
-}
-
-void PrintTo(Call call, std::ostream *out)
-{
-    *out << callName(call);
-}
-
-// The real file system, counting the calls of each kind and failing the
-// chosen one as the real call would, without doing it.
-class FailingFileSystem final : public SaveFileSystem
-{
-public:
-    explicit FailingFileSystem(Call failing = Call::Write, int failingCall = 0)
-        : m_failing(failing), m_failingCall(failingCall)
-    {
-    }
-
-    bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
-    {
-        return pass(Call::CreateTemporary) && m_real->createTemporary(nearPath, temporaryPath);
-    }
-    bool write(const std::string &temporaryPath, const std::string &bytes) override
-    {
-        if (!pass(Call::Write)) {
-            // A disk that fills up leaves part of the content behind.
-            m_real->write(temporaryPath, bytes.substr(0, bytes.size() / 2));
-            return false;
-        }
-        return m_real->write(temporaryPath, bytes);
-    }
-    bool sync(const std::string &temporaryPath) override
-    {
-        return pass(Call::Sync) && m_real->sync(temporaryPath);
-    }
-    bool copyPermissions(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::CopyPermissions) && m_real->copyPermissions(fromPath, toPath);
-    }
-    bool rename(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::Rename) && m_real->rename(fromPath, toPath);
-    }
-    bool remove(const std::string &path) override { return m_real->remove(path); }
-    bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override
-    {
-        return pass(Call::CanWrite) && m_real->canWrite(path);
-    }
-
-    std::map<Call, int> calls;
-
-private:
-    bool pass(Call call) { return ++calls[call] != m_failingCall || call != m_failing; }
-
-    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
-    Call m_failing;
-    int m_failingCall;
-};
+using Call = SaveCall;
 
 const std::string kOldDeck = "* old deck\r\nL0010D OLD\r\n";
 const std::string kOldMaster = "* old master\r\n";
@@ -110,8 +42,8 @@ protected:
     {
         stdfs::create_directory(m_scratch.path() / "input");
         stdfs::create_directory(m_scratch.path() / "master");
-        writeBytes(m_input, kOldDeck);
-        writeBytes(m_master, kOldMaster);
+        writeFile(m_input, kOldDeck);
+        writeFile(m_master, kOldMaster);
         stdfs::permissions(m_input, stdfs::perms(0640));
         stdfs::permissions(m_master, stdfs::perms(0604));
     }
@@ -120,8 +52,8 @@ protected:
 
     void expectOriginalsIntact() const
     {
-        EXPECT_EQ(readBytes(m_input), kOldDeck);
-        EXPECT_EQ(readBytes(m_master), kOldMaster);
+        EXPECT_EQ(readFile(m_input), kOldDeck);
+        EXPECT_EQ(readFile(m_master), kOldMaster);
         EXPECT_EQ(permissionBits(m_input), 0640u);
         EXPECT_EQ(permissionBits(m_master), 0604u);
         expectNoStrayFiles();
@@ -144,8 +76,8 @@ protected:
 TEST_F(TwoFolders, WritesBothFilesAndKeepsTheirPermissions)
 {
     ASSERT_TRUE(saveFilesAtomically(both()));
-    EXPECT_EQ(readBytes(m_input), kNewDeck);
-    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(readFile(m_input), kNewDeck);
+    EXPECT_EQ(readFile(m_master), kNewDeck);
     EXPECT_EQ(permissionBits(m_input), 0640u);
     EXPECT_EQ(permissionBits(m_master), 0604u);
     expectNoStrayFiles();
@@ -157,13 +89,13 @@ TEST_F(TwoFolders, NamingTheSameFileTwiceWritesItOnce)
     const std::string newFile = (m_scratch.path() / "master" / "NEW.DAT").string();
     const std::string sameNewFile =
         (m_scratch.path() / "input" / ".." / "master" / "NEW.DAT").string();
-    FailingFileSystem fs;
+    FaultyFileSystem fs;
     ASSERT_TRUE(saveFilesAtomically(
         {{m_input, kNewDeck}, {sameInput, kNewDeck}, {newFile, kNewDeck}, {sameNewFile, kNewDeck}},
         &fs));
-    EXPECT_EQ(fs.calls[Call::Write], 2);
-    EXPECT_EQ(readBytes(m_input), kNewDeck);
-    EXPECT_EQ(readBytes(newFile), kNewDeck);
+    EXPECT_EQ(fs.counts()[Call::Write], 3); // the two files and the record
+    EXPECT_EQ(readFile(m_input), kNewDeck);
+    EXPECT_EQ(readFile(newFile), kNewDeck);
     EXPECT_EQ(folderEntries(m_scratch.path() / "master"),
               (std::set<std::string>{"LINSZEQN.DAT", "NEW.DAT"}));
 }
@@ -176,7 +108,7 @@ TEST_F(TwoFolders, ANewFileGetsThePermissionsOfAnOrdinaryCreate)
     const bool saved = saveFilesAtomically(both());
     ::umask(previous);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(readFile(m_master), kNewDeck);
     EXPECT_EQ(permissionBits(m_master), 0640u);
 }
 #endif
@@ -189,12 +121,6 @@ struct Fault
     bool masterExists = true;
 };
 
-// Failures name the row rather than dumping its bytes.
-void PrintTo(const Fault &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class FailedSave : public TwoFolders, public testing::WithParamInterface<Fault>
 {
 };
@@ -203,10 +129,11 @@ TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
 {
     if (!GetParam().masterExists)
         stdfs::remove(m_master);
-    FailingFileSystem fs(GetParam().call, GetParam().number);
+    FaultyFileSystem fs;
+    fs.arm(GetParam().call, GetParam().number);
     EXPECT_FALSE(saveFilesAtomically(both(), &fs));
-    ASSERT_GE(fs.calls[GetParam().call], GetParam().number) << "the fault was never reached";
-    EXPECT_EQ(readBytes(m_input), kOldDeck);
+    ASSERT_GE(fs.counts()[GetParam().call], GetParam().number) << "the fault was never reached";
+    EXPECT_EQ(readFile(m_input), kOldDeck);
     EXPECT_EQ(permissionBits(m_input), 0640u);
     if (GetParam().masterExists) {
         expectOriginalsIntact();
@@ -216,25 +143,29 @@ TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
     }
 }
 
-// With two existing files the save creates a temporary and reserves a backup
-// name for each, then moves each original aside and its temporary in.
+// With two existing files the save makes a complete temporary beside each
+// and links a backup name to each original; then it writes its record beside
+// the deck (a temporary renamed into place) and renames each temporary over
+// its original.
 const Fault kFaults[] = {
     {"InputReadOnly", Call::CanWrite, 1},
     {"MasterReadOnly", Call::CanWrite, 2},
     {"InputTemporary", Call::CreateTemporary, 1},
-    {"InputBackupName", Call::CreateTemporary, 2},
-    {"MasterTemporary", Call::CreateTemporary, 3},
-    {"MasterBackupName", Call::CreateTemporary, 4},
+    {"MasterTemporary", Call::CreateTemporary, 2},
+    {"RecordTemporary", Call::CreateTemporary, 3},
     {"InputWrite", Call::Write, 1},
     {"MasterWriteDiskFull", Call::Write, 2},
+    {"RecordWrite", Call::Write, 3},
     {"InputSync", Call::Sync, 1},
     {"MasterSync", Call::Sync, 2},
+    {"RecordSync", Call::Sync, 3},
     {"InputPermissions", Call::CopyPermissions, 1},
     {"MasterPermissions", Call::CopyPermissions, 2},
-    {"InputMovedAside", Call::Rename, 1},
+    {"InputBackupLink", Call::LinkBackup, 1},
+    {"MasterBackupLink", Call::LinkBackup, 2},
+    {"RecordPlaced", Call::Rename, 1},
     {"InputReplaced", Call::Rename, 2},
-    {"MasterMovedAsideAfterInputReplaced", Call::Rename, 3},
-    {"MasterReplacedAfterInputReplaced", Call::Rename, 4},
+    {"MasterReplacedAfterInputReplaced", Call::Rename, 3},
     {"NewMasterPermissions", Call::CopyPermissions, 2, false},
     {"NewMasterPlacedAfterInputReplaced", Call::Rename, 3, false},
 };
@@ -252,9 +183,9 @@ TEST_F(TwoFolders, TheFaultTableCoversEveryCallOfASave)
         if (fault.masterExists)
             covered[fault.call] = std::max(covered[fault.call], fault.number);
     }
-    FailingFileSystem fs;
+    FaultyFileSystem fs;
     ASSERT_TRUE(saveFilesAtomically(both(), &fs));
-    EXPECT_EQ(fs.calls, covered);
+    EXPECT_EQ(fs.counts(), covered);
 }
 
 #ifndef _WIN32
@@ -264,36 +195,51 @@ struct RealFault
     unsigned inputFolderMode;
     unsigned inputMode;
     unsigned masterFolderMode;
+    unsigned masterMode;
+    bool cacheWritable; // the user's folders for the record and old bytes
+    bool saved;
 };
-
-// Failures name the row rather than dumping its bytes.
-void PrintTo(const RealFault &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UnprivilegedSave : public TwoFolders, public testing::WithParamInterface<RealFault>
 {
 };
 
-// Run as a user the permission bits stop, the save meets real refusals.
-TEST_P(UnprivilegedSave, FailsWithoutTouchingEitherFile)
+// Run as a user the permission bits stop, the save meets real refusals: a
+// file it may not write fails the save and leaves both; a folder that takes
+// no new files gets its file written in place, its old bytes kept first in
+// the user's cache folder, and without that folder the save fails too.
+TEST_P(UnprivilegedSave, SavesInPlaceOrFailsWithoutTouchingEitherFile)
 {
     const RealFault &fault = GetParam();
+    const stdfs::path home = m_scratch.path() / "home";
+    stdfs::create_directory(home);
+    stdfs::permissions(home, stdfs::perms(fault.cacheWritable ? 0777 : 0555));
     stdfs::permissions(m_scratch.path(), stdfs::perms(0755));
     stdfs::permissions(m_input, stdfs::perms(fault.inputMode));
-    stdfs::permissions(m_master, stdfs::perms(0666));
+    stdfs::permissions(m_master, stdfs::perms(fault.masterMode));
     stdfs::permissions(m_scratch.path() / "input", stdfs::perms(fault.inputFolderMode));
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(fault.masterFolderMode));
     const std::vector<FileContent> files = both();
-    EXPECT_EQ(runUnprivileged([&files] { return saveFilesAtomically(files) ? 0 : 1; }), 1);
+    EXPECT_EQ(runUnprivileged([&files, &home] {
+                  ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+                  ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+                  return saveFilesAtomically(files) ? 0 : 1;
+              }),
+              fault.saved ? 0 : 1);
 
     stdfs::permissions(m_scratch.path() / "input", stdfs::perms(0755));
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(0755));
-    EXPECT_EQ(readBytes(m_input), kOldDeck);
-    EXPECT_EQ(readBytes(m_master), kOldMaster);
+    EXPECT_EQ(readFile(m_input), fault.saved ? kNewDeck : kOldDeck);
+    EXPECT_EQ(readFile(m_master), fault.saved ? kNewDeck : kOldMaster);
     EXPECT_EQ(permissionBits(m_input), fault.inputMode);
+    EXPECT_EQ(permissionBits(m_master), fault.masterMode);
     expectNoStrayFiles();
+    // Neither a record nor a copy of old bytes outlives the save.
+    for (const char *folder : {"state/DIZaRuvi", "cache/DIZaRuvi"}) {
+        if (stdfs::exists(home / folder)) {
+            EXPECT_EQ(folderEntries(home / folder), std::set<std::string>{}) << folder;
+        }
+    }
 }
 
 TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
@@ -305,19 +251,21 @@ TEST_F(TwoFolders, UnprivilegedSaveSucceedsWhereItMayWrite)
     stdfs::permissions(m_scratch.path() / "master", stdfs::perms(0777));
     const std::vector<FileContent> files = both();
     EXPECT_EQ(runUnprivileged([&files] { return saveFilesAtomically(files) ? 0 : 1; }), 0);
-    EXPECT_EQ(readBytes(m_input), kNewDeck);
-    EXPECT_EQ(readBytes(m_master), kNewDeck);
+    EXPECT_EQ(readFile(m_input), kNewDeck);
+    EXPECT_EQ(readFile(m_master), kNewDeck);
     EXPECT_EQ(permissionBits(m_input), 0666u);
     expectNoStrayFiles();
 }
 
-INSTANTIATE_TEST_SUITE_P(Permissions, UnprivilegedSave,
-                         testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555},
-                                         RealFault{"InputFileReadOnly", 0777, 0444, 0777},
-                                         RealFault{"InputFolderUnwritable", 0555, 0666, 0777}),
-                         [](const testing::TestParamInfo<RealFault> &row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, UnprivilegedSave,
+    testing::Values(RealFault{"MasterFolderUnwritable", 0777, 0666, 0555, 0666, true, true},
+                    RealFault{"InputFolderUnwritable", 0555, 0666, 0777, 0666, true, true},
+                    RealFault{"BothFoldersUnwritable", 0555, 0646, 0555, 0666, true, true},
+                    RealFault{"InputFileReadOnly", 0777, 0444, 0777, 0666, true, false},
+                    RealFault{"MasterFolderAndFileUnwritable", 0777, 0666, 0555, 0444, true, false},
+                    RealFault{"InPlaceWithoutACacheFolder", 0555, 0666, 0777, 0666, false, false}),
+    [](const testing::TestParamInfo<RealFault> &row) { return std::string(row.param.name); });
 #endif
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "deck/CardLine.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,9 @@
 #include <string>
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 TEST(CardField, TakesTheColumnsTheLineHolds)
 {
@@ -26,12 +30,6 @@ struct IntegerCase
     std::string text;
     int value;
 };
-
-// Failures name the row rather than dumping its bytes.
-void PrintTo(const IntegerCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class ReadInteger : public testing::TestWithParam<IntegerCase>
 {

@@ -1,6 +1,7 @@
 #include "deck/EquationFile.h"
 
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/Printing.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace {
+
+using namespace testsupport;
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 using Lines = std::vector<std::string>;
 
@@ -32,12 +38,6 @@ struct DeckCase
     LineEnd lineEnd;
     std::string saved; // what writing the parsed lines gives
 };
-
-// Failures name the row rather than dumping its bytes.
-void PrintTo(const DeckCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class DeckRoundTrip : public testing::TestWithParam<DeckCase>
 {
@@ -96,7 +96,7 @@ TEST(ReadEquationFile, ReadsEveryByte)
     ScratchFolder folder;
     const std::string path = folder.file("DECK.DAT");
     const std::string bytes = everyLineByte() + "\r\n\n\r";
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     std::string read;
     ASSERT_EQ(readEquationFile(path, read), ReadStatus::Ok);
     EXPECT_EQ(read, bytes);
@@ -113,7 +113,7 @@ TEST(ReadEquationFile, RefusesWhatCannotBeOpenedForUpdating)
         EXPECT_EQ(bytes, keep);
         EXPECT_FALSE(canOpenEquationFile(path)) << path.substr(0, 80);
     }
-    writeBytes(folder.file("DECK.DAT"), "L0010D\n");
+    writeFile(folder.file("DECK.DAT"), "L0010D\n");
     EXPECT_TRUE(canOpenEquationFile(folder.file("DECK.DAT")));
 }
 
@@ -123,7 +123,7 @@ TEST(ReadEquationFile, RefusesAFileTheUserMayOnlyRead)
     ScratchFolder folder;
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
     const std::string path = folder.file("DECK.DAT");
-    writeBytes(path, "L0010D\n");
+    writeFile(path, "L0010D\n");
 
     const auto readAsUser = [&path] {
         std::string bytes;
@@ -138,27 +138,5 @@ TEST(ReadEquationFile, RefusesAFileTheUserMayOnlyRead)
     EXPECT_EQ(runUnprivileged(readAsUser), 1);
 }
 #endif
-
-TEST(PathExists, SeesFilesAndFoldersOnly)
-{
-    ScratchFolder folder;
-    writeBytes(folder.file("DECK.DAT"), "");
-    EXPECT_TRUE(pathExists(folder.file("DECK.DAT")));
-    EXPECT_TRUE(pathExists(folder.path().string()));
-    EXPECT_FALSE(pathExists(folder.file("MISSING.DAT")));
-    EXPECT_FALSE(pathExists(""));
-}
-
-TEST(JoinPath, UsesOnePlatformSeparator)
-{
-#ifdef _WIN32
-    EXPECT_EQ(joinPath("C:\\Tally\\LSE", "LINSZEQN.DAT"), "C:\\Tally\\LSE\\LINSZEQN.DAT");
-    EXPECT_EQ(joinPath("C:\\Tally\\LSE\\", "LINSZEQN.DAT"), "C:\\Tally\\LSE\\LINSZEQN.DAT");
-#else
-    EXPECT_EQ(joinPath("/opt/tally/lse", "LINSZEQN.DAT"), "/opt/tally/lse/LINSZEQN.DAT");
-    EXPECT_EQ(joinPath("/opt/tally/lse/", "LINSZEQN.DAT"), "/opt/tally/lse/LINSZEQN.DAT");
-    EXPECT_EQ(joinPath("/", "LINSZEQN.DAT"), "/LINSZEQN.DAT");
-#endif
-}
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "deck/FileFingerprint.h"
 
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +10,26 @@
 namespace {
 
 namespace stdfs = std::filesystem;
+using testsupport::ScratchFolder;
+using testsupport::writeFile;
 
 TEST(FileFingerprintTest, AHashedFileIsChangedOnlyWhenItsContentIs)
 {
     ScratchFolder scratch;
     const std::string path = scratch.file("DECK.DAT");
-    writeBytes(path, "ABCD\n");
+    writeFile(path, "ABCD\n");
     const FileFingerprint remembered = fingerprintWithContent(path, "ABCD\n");
     EXPECT_FALSE(changedSince(path, remembered));
 
     const auto time = stdfs::last_write_time(path);
     stdfs::last_write_time(path, time + std::chrono::hours(1));
     EXPECT_FALSE(changedSince(path, remembered)) << "touched";
-    writeBytes(path, "ABCE\n");
+    writeFile(path, "ABCE\n");
     stdfs::last_write_time(path, time + std::chrono::hours(2));
     EXPECT_TRUE(changedSince(path, remembered)) << "same size, new content";
-    writeBytes(path, "ABCD\nE\n");
+    writeFile(path, "ABCD\nE\n");
     EXPECT_TRUE(changedSince(path, remembered)) << "grown";
-    writeBytes(path, "ABCD\n");
+    writeFile(path, "ABCD\n");
     EXPECT_FALSE(changedSince(path, remembered)) << "written back as it was";
     stdfs::remove(path);
     EXPECT_TRUE(changedSince(path, remembered)) << "gone";
@@ -40,12 +42,12 @@ TEST(FileFingerprintTest, AFileReadInPiecesHashesAsTheBytesInHand)
     std::string bytes;
     for (int i = 0; bytes.size() < 3 * 1024 * 1024 + 5; ++i)
         bytes += "LINE " + std::to_string(i) + "\n";
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     const FileFingerprint remembered = fingerprintWithContent(path, bytes);
     stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::hours(1));
     EXPECT_FALSE(changedSince(path, remembered));
     bytes[bytes.size() / 2] ^= 1;
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::hours(2));
     EXPECT_TRUE(changedSince(path, remembered));
     EXPECT_NE(contentHash("AB"), contentHash(std::string_view("AB\0", 3))) << "a zero byte counts";
@@ -55,7 +57,7 @@ TEST(FileFingerprintTest, AFileOnlyLookedAtIsChangedWhenItsTimeMoves)
 {
     ScratchFolder scratch;
     const std::string path = scratch.file("MASTER.DAT");
-    writeBytes(path, "ABCD\n");
+    writeFile(path, "ABCD\n");
     const FileFingerprint remembered = fingerprintOf(path);
     EXPECT_FALSE(remembered.hashed);
     EXPECT_FALSE(changedSince(path, remembered));
@@ -71,7 +73,7 @@ TEST(FileFingerprintTest, MissingThenAndNowIsNoChangeAndNothingRememberedIsNone)
     EXPECT_TRUE(missing.known);
     EXPECT_FALSE(missing.exists);
     EXPECT_FALSE(changedSince(path, missing));
-    writeBytes(path, "");
+    writeFile(path, "");
     EXPECT_TRUE(changedSince(path, missing)) << "made since";
     EXPECT_FALSE(changedSince(path, FileFingerprint{}));
 }

@@ -2,8 +2,13 @@
 # Starts the editor as the host does (the program, the deck's path and the
 # two output names) on a scratch sample install, and drives it with real
 # keyboard input: choose a line, Edit > Edit Line, type a new equation,
-# Apply, File > Save, answer the overwrite question, File > Exit. Then the
-# deck and the master copy must hold exactly the expected bytes.
+# Apply, File > Save, answer the overwrite question; then Edit > Add Line and
+# File > Exit, and while the close question is open, clicks on the window's
+# Add and Close buttons, which must change nothing; answer Yes to save and
+# Yes to overwrite. Then the deck and the master copy must hold exactly the
+# expected bytes: the edited line and one added line. On the way the window
+# must be a normal top-level window of a fixed size to the window manager,
+# and the close question a box owned by it.
 # Usage: edit_save_close.sh <DIZaRuvi executable> <examples folder>
 # Runs inside an X server (xvfb-run).
 set -euo pipefail
@@ -17,6 +22,9 @@ master="$work/linesize/LINSZEQN.DAT"
 export TALLY_REGISTRY="$work/registry.ini"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+hex() { printf '0x%x' "$1"; }
+geometry() { xdotool getwindowgeometry --shell "$1"; }
+shown_questions() { xdotool search --onlyvisible --name "DIZaRuvi Question" 2>/dev/null | wc -l; }
 
 # The expected deck: line 8 (an equation line of item 10) rewritten.
 expected="$work/expected.DAT"
@@ -29,6 +37,17 @@ pid=$!
 window=$(xdotool search --sync --onlyvisible --name "QUARTZ Equation Editor" | head -n 1)
 xdotool windowfocus --sync "$window"
 sleep 0.5
+
+# A normal window, so taskbars list it; not transient for another window; a
+# fixed size.
+xprop -id "$window" _NET_WM_WINDOW_TYPE | grep -q "_NET_WM_WINDOW_TYPE_NORMAL" ||
+  fail "the window is not a normal window: $(xprop -id "$window" _NET_WM_WINDOW_TYPE)"
+xprop -id "$window" WM_TRANSIENT_FOR | grep -q "not found" ||
+  fail "the window is transient: $(xprop -id "$window" WM_TRANSIENT_FOR)"
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+minimum=$(echo "$hints" | sed -n 's/.*minimum size: //p')
+maximum=$(echo "$hints" | sed -n 's/.*maximum size: //p')
+[ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || fail "the window's size is not fixed: $hints"
 
 key() { xdotool key --clearmodifiers --delay 60 "$@"; sleep 0.3; }
 
@@ -45,6 +64,17 @@ xdotool type --delay 60 "LENGTH*2"
 key shift+Tab               # Apply
 key space
 key alt+f
+# The File menu opens right under the menu bar: where the template's
+# controls begin.
+eval "$(geometry "$window")"
+win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+menu_top=""
+for id in $(xdotool search --onlyvisible --pid "$pid"); do
+  [ "$id" = "$window" ] && continue
+  eval "$(geometry "$id")"
+  [ "$Y" -gt "$win_y" ] && menu_top=$((Y - win_y)) && break
+done
+[ -n "$menu_top" ] || fail "the File menu did not open"
 key s                       # &Save...
 sleep 0.5
 # The overwrite question has its own window.
@@ -53,8 +83,28 @@ xdotool windowfocus --sync "$box"
 key alt+y
 sleep 0.5
 xdotool windowfocus --sync "$window"
+key alt+e
+key a                       # &Add Line
 key alt+f
-key x                       # E&xit
+key x                       # E&xit: the close question
+box=$(xdotool search --sync --onlyvisible --name "DIZaRuvi Question" | head -n 1)
+xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(hex "$window")" ||
+  fail "the close question is not owned by the window: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+# The centre of a control from its place in dialog units.
+click_control() {
+  local x=$((win_x + $1 * win_w / 423)) y=$((win_y + menu_top + $2 * (win_h - menu_top) / 237))
+  xdotool mousemove --sync "$x" "$y" click 1
+  sleep 0.5
+}
+click_control $((306 + 18)) $((32 + 7)) # Add
+click_control $((379 + 18)) $((52 + 7)) # Close
+[ "$(shown_questions)" -eq 1 ] || fail "a click on the window while its question was open opened another"
+kill -0 "$pid" 2>/dev/null || fail "the window closed while its question was open"
+xdotool windowfocus --sync "$box"
+key alt+y                   # save the changes
+box=$(xdotool search --sync --onlyvisible --name "DIZaRuvi Warning" | head -n 1)
+xdotool windowfocus --sync "$box"
+key alt+y                   # overwrite
 for _ in $(seq 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
@@ -62,6 +112,7 @@ done
 kill -0 "$pid" 2>/dev/null && fail "the editor did not close"
 wait "$pid" || fail "the editor exited with $?"
 
-cmp "$deck" "$expected" || fail "the deck does not hold the edited line"
+printf '*\n' >> "$expected"  # the one added line
+cmp "$deck" "$expected" || fail "the deck does not hold the edited line and the one added line"
 cmp "$master" "$expected" || fail "the master copy differs from the deck"
 echo "1 passed, 0 failed"

@@ -7,23 +7,10 @@
 #include <utility>
 
 #include "editor/LineFields.h"
+#include "tests/support/CardText.h"
 
-// A line of `length` blanks with each text placed from its column, counted
-// from 1, so expected lines read like the card layout.
-inline std::string cardText(std::size_t length,
-                            std::initializer_list<std::pair<std::size_t, std::string_view>> texts)
-{
-    std::string line(length, ' ');
-    for (const auto &[column, text] : texts)
-        line.replace(column - 1, text.size(), text);
-    return line;
-}
-
-inline std::string padded(std::string text, std::size_t width)
-{
-    text.resize(width, ' ');
-    return text;
-}
+using testsupport::cardText;
+using testsupport::padded;
 
 inline void PrintTo(const LineFields &fields, std::ostream *out)
 {

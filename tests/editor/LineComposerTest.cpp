@@ -1,6 +1,7 @@
 #include "editor/LineFields.h"
 
 #include "tests/editor/CardText.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <string>
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 using namespace std::string_literals;
 
@@ -28,12 +32,6 @@ struct ComposeCase
     LineFields fields;
     std::string line;
 };
-
-// Failures name the row rather than dumping its bytes.
-void PrintTo(const ComposeCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class ComposeLine : public testing::TestWithParam<ComposeCase>
 {

@@ -1,6 +1,7 @@
 #include "editor/LineFields.h"
 
 #include "tests/editor/CardText.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <string>
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 using namespace std::string_literals;
 
@@ -59,12 +63,6 @@ struct DecomposeCase
     std::string line;
     Decomposition expected;
 };
-
-// Failures name the row rather than dumping its bytes.
-void PrintTo(const DecomposeCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class DecomposeLine : public testing::TestWithParam<DecomposeCase>
 {

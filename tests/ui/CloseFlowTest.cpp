@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/FieldEdit.h"
 #include "ui/Globals.h"
@@ -11,6 +12,9 @@
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 const char *const kQuestion = "DIZaRuvi Question";
 const char *const kWarning = "DIZaRuvi Warning";
@@ -29,11 +33,6 @@ struct TriggerRow
     const char *name;
     Trigger trigger;
 };
-
-void PrintTo(const TriggerRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class CloseTriggerTest : public WindowTest,
                          public ::testing::WithParamInterface<std::tuple<TriggerRow, bool>>
@@ -118,11 +117,6 @@ struct AnswerRow
     bool staysOpen;
     bool saved;
 };
-
-void PrintTo(const AnswerRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class CloseAnswerTest : public WindowTest, public ::testing::WithParamInterface<AnswerRow>
 {

@@ -1,6 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/AtomicSave.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/Printing.h"
 #include "tools/ProgramRunner.h"
 #include "tools/QProcessRunner.h"
 #include "ui/DialogTemplate.h"
@@ -30,6 +32,11 @@ using namespace uitest;
 
 namespace {
 
+using testsupport::FaultyFileSystem;
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+using testsupport::SaveCall;
+
 const char *const kDqQuestion = "DIZaRuvi Question";
 const char *const kDqWarning = "DIZaRuvi Warning";
 const char *const kQuestion = "Question";
@@ -53,11 +60,6 @@ std::string realFolder(const std::string &path)
 std::string currentFolder()
 {
     return realFolder(QFile::encodeName(QDir::currentPath()).toStdString());
-}
-
-std::string join(const std::string &folder, const std::string &name)
-{
-    return (std::filesystem::path(folder) / name).string();
 }
 
 // Stands in for the compiler and the viewer: records every start with the
@@ -113,19 +115,6 @@ private:
     const ScriptedPrompter &m_prompter;
 };
 
-// A save whose first step fails, as on a full disk.
-class FailingFileSystem : public SaveFileSystem
-{
-public:
-    bool createTemporary(const std::string &, std::string &) override { return false; }
-    bool write(const std::string &, const std::string &) override { return false; }
-    bool sync(const std::string &) override { return false; }
-    bool copyPermissions(const std::string &, const std::string &) override { return false; }
-    bool rename(const std::string &, const std::string &) override { return false; }
-    bool remove(const std::string &) override { return false; }
-    bool exists(const std::string &path) override { return std::filesystem::exists(path); }
-};
-
 struct Pause
 {
     int milliseconds;
@@ -144,22 +133,24 @@ protected:
             pauses.push_back(
                 {milliseconds, prompter.shown().size(), runner.runs.size(), currentFolder()});
         };
-        if (failingSave)
+        if (failingSave) {
+            failingFileSystem.failEvery(SaveCall::CreateTemporary);
             environment.saveFileSystem = &failingFileSystem;
+        }
     }
 
     std::string dataDir() const
     {
         return std::filesystem::path(install.deckPath()).parent_path().string();
     }
-    std::string errorFile() const { return join(install.lineSizeEqnDir(), "LINSZEQN.ERR"); }
+    std::string errorFile() const { return joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR"); }
 
     // The compiler's start as the host's command line names it.
     void expectCompilerRun(const RecordingRunner::Run &run, const std::string &sourceDir,
                            const std::string &lineSizeEqnDir)
     {
-        EXPECT_EQ(run.program, join(sourceDir, "linsze.exe"));
-        EXPECT_EQ(run.arguments, (std::vector<std::string>{join(lineSizeEqnDir, "LINSZEQN.DAT"),
+        EXPECT_EQ(run.program, joinPath(sourceDir, "linsze.exe"));
+        EXPECT_EQ(run.arguments, (std::vector<std::string>{joinPath(lineSizeEqnDir, "LINSZEQN.DAT"),
                                                            "LINSZEQN.RPN", "LINSZEQN.CTX"}));
         EXPECT_TRUE(run.wait);
         EXPECT_EQ(run.folder, realFolder(lineSizeEqnDir));
@@ -179,7 +170,8 @@ protected:
     RecordingRunner runner{prompter};
     std::vector<Pause> pauses;
     bool failingSave = false;
-    FailingFileSystem failingFileSystem;
+    // A save whose first step fails, as on a full disk.
+    FaultyFileSystem failingFileSystem;
 };
 
 // ---- the questions before the run ----------------------------------------
@@ -193,11 +185,6 @@ struct AnswerRow
     bool compiles;
     bool saves;
 };
-
-void PrintTo(const AnswerRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class CompileAnswerTest : public CompileFixture, public ::testing::WithParamInterface<AnswerRow>
 {
@@ -305,11 +292,6 @@ struct OutcomeRow
     bool viewerStarts;
 };
 
-void PrintTo(const OutcomeRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class CompileOutcomeTest : public CompileFixture, public ::testing::WithParamInterface<OutcomeRow>
 {
 };
@@ -329,13 +311,14 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
     ASSERT_EQ(prompter.shown().size(), 2u);
     const ScriptedPrompter::Shown &report = prompter.shown()[1];
     if (row.compiler == RecordingRunner::Compiler::Missing) {
-        EXPECT_EQ(report.text, "Unable to start " + join(install.sourceDir(), "linsze.exe") + ".");
+        EXPECT_EQ(report.text,
+                  "Unable to start " + joinPath(install.sourceDir(), "linsze.exe") + ".");
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
     } else if (row.compiler == RecordingRunner::Compiler::BrokenOff ||
                row.compiler == RecordingRunner::Compiler::Crashed) {
         EXPECT_EQ(report.text,
-                  join(install.sourceDir(), "linsze.exe") + " did not run to its end.");
+                  joinPath(install.sourceDir(), "linsze.exe") + " did not run to its end.");
         EXPECT_EQ(report.buttons, Prompter::Buttons::Ok);
         EXPECT_EQ(report.icon, Prompter::Icon::Exclamation);
     } else if (std::string(row.caption) == kInformation) {
@@ -362,7 +345,7 @@ TEST_P(CompileOutcomeTest, ReportsWhatTheErrorFileSays)
     expectPauseEndsTheRun();
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
     // The editor leaves the error file to the compiler.
-    EXPECT_EQ(fileExists(errorFile()),
+    EXPECT_EQ(pathExists(errorFile()),
               row.earlierErrorFile || row.compiler == RecordingRunner::Compiler::FindsErrors);
 }
 
@@ -407,10 +390,10 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     const std::string sourceDir =
         QFile::encodeName(QDir(root.path()).filePath(sourceName)).toStdString();
     const std::string eqnDir = QFile::encodeName(QDir(root.path()).filePath(eqnName)).toStdString();
-    writeFile(join(sourceDir, "QZEq_sym.fil"), "DIA pipe diameter\n");
-    writeFile(join(eqnDir, "LINSZEQN.DAT"), "ODD MASTER\n");
-    registry.sourceDir = sourceDir;
-    registry.lineSizeEqnDir = eqnDir;
+    writeFile(joinPath(sourceDir, "QZEq_sym.fil"), "DIA pipe diameter\n");
+    writeFile(joinPath(eqnDir, "LINSZEQN.DAT"), "ODD MASTER\n");
+    registry.folders[kSourceDirKey].folder = sourceDir;
+    registry.folders[kLineSizeEqnDirKey].folder = eqnDir;
     runner.compiler = RecordingRunner::Compiler::FindsErrors;
     startOnDeck();
     prompter.expect(kQuestion, A::Yes);
@@ -421,8 +404,8 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     ASSERT_EQ(runner.runs.size(), 2u);
     expectCompilerRun(runner.runs[0], sourceDir, eqnDir);
     EXPECT_EQ(runner.runs[0].masterAtStart, "ODD MASTER\n");
-    EXPECT_EQ(runner.runs[1].arguments, std::vector<std::string>{join(eqnDir, "LINSZEQN.ERR")});
-    EXPECT_TRUE(fileExists(join(eqnDir, "LINSZEQN.ERR")));
+    EXPECT_EQ(runner.runs[1].arguments, std::vector<std::string>{joinPath(eqnDir, "LINSZEQN.ERR")});
+    EXPECT_TRUE(pathExists(joinPath(eqnDir, "LINSZEQN.ERR")));
     EXPECT_EQ(currentFolder(), realFolder(sourceDir));
 }
 
@@ -470,7 +453,7 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 {
     // The compiler lives in SourceDir.
     const QString compiler =
-        QFile::decodeName(QByteArray::fromStdString(join(install.sourceDir(), "linsze.exe")));
+        QFile::decodeName(QByteArray::fromStdString(joinPath(install.sourceDir(), "linsze.exe")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LINSZE_PATH), compiler));
     install.writeMaster("* deck\nL00A0E X\n");
     startOnDeck();
@@ -481,7 +464,7 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].text, kCompileErrors);
-    const std::string errorFile = join(install.lineSizeEqnDir(), "LINSZEQN.ERR");
+    const std::string errorFile = joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR");
     EXPECT_EQ(readFile(errorFile),
               "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
@@ -498,9 +481,9 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
 
     ASSERT_EQ(prompter.shown().size(), 3u);
     EXPECT_EQ(prompter.shown()[2].text, kCompiledOk);
-    EXPECT_FALSE(fileExists(errorFile));
-    EXPECT_TRUE(fileExists(join(install.lineSizeEqnDir(), "LINSZEQN.RPN")));
-    EXPECT_TRUE(fileExists(join(install.lineSizeEqnDir(), "LINSZEQN.CTX")));
+    EXPECT_FALSE(pathExists(errorFile));
+    EXPECT_TRUE(pathExists(joinPath(install.lineSizeEqnDir(), "LINSZEQN.RPN")));
+    EXPECT_TRUE(pathExists(joinPath(install.lineSizeEqnDir(), "LINSZEQN.CTX")));
     EXPECT_EQ(pauses, (std::vector<int>{1000, 1000}));
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
 }
@@ -558,7 +541,7 @@ protected:
 
     void installCompiler(const std::string &body)
     {
-        const std::string path = join(install.sourceDir(), "linsze.exe");
+        const std::string path = joinPath(install.sourceDir(), "linsze.exe");
         writeFile(path, "#!/bin/sh\n" + body);
         std::filesystem::permissions(path, std::filesystem::perms(0755));
     }
@@ -601,7 +584,7 @@ TEST_P(BadEndTest, IsReportedAsNotRunToItsEnd)
     // The user kills the compiler from outside while the editor waits.
     QTimer killer;
     bool killed = false;
-    const std::string pidFile = join(install.lineSizeEqnDir(), "compiler.pid");
+    const std::string pidFile = joinPath(install.lineSizeEqnDir(), "compiler.pid");
     QObject::connect(&killer, &QTimer::timeout, [&] {
         const std::string pid = readFile(pidFile);
         if (!pid.empty() && pid.back() == '\n' && ::kill(std::stoi(pid), SIGTERM) == 0) {
@@ -617,7 +600,7 @@ TEST_P(BadEndTest, IsReportedAsNotRunToItsEnd)
     EXPECT_EQ(killed, row.killedByTheUser);
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].text,
-              join(install.sourceDir(), "linsze.exe") + " did not run to its end.");
+              joinPath(install.sourceDir(), "linsze.exe") + " did not run to its end.");
     ASSERT_EQ(pauses.size(), 1u);
     EXPECT_EQ(pauses[0].milliseconds, 1000);
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));

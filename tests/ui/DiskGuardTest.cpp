@@ -193,7 +193,7 @@ TEST_F(DiskGuardTest, AMasterCopyMissingAtLoadAndNowIsNoChangeButOneMadeMeanwhil
 {
     stdfs::remove(install.masterPath());
     startOnDeck();
-    ASSERT_FALSE(fileExists(install.masterPath()));
+    ASSERT_FALSE(std::filesystem::exists(install.masterPath()));
     clickRow(1);
     click(dlg::IDC_BTN_DELETE);
     writeFile(install.masterPath(), "NEW\n");

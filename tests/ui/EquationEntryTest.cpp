@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/FieldEdit.h"
 #include "ui/Globals.h"
@@ -14,6 +15,9 @@
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 // The user works in an active window, so the focus really moves from the
 // equation field to the key that is clicked.
@@ -44,11 +48,6 @@ struct KeyRow
     int id;
     const char *caption;
 };
-
-void PrintTo(const KeyRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class KeypadKeyTest : public WindowTest, public ::testing::WithParamInterface<KeyRow>
 {

@@ -1,8 +1,14 @@
 #include "ui/FieldEdit.h"
 
+#include "tests/ui/UiTestSupport.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -87,5 +93,150 @@ TEST_F(FieldEditTest, EveryTypedCharacterSignalsOnce)
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(edit.text(), "a");
 }
+
+// ---- every way the user brings text in -----------------------------------
+
+enum class Way { Typing, CtrlV, ShiftInsert, MiddleClick, Drop, InputMethod };
+
+struct WayRow
+{
+    const char *name;
+    Way way;
+};
+
+void PrintTo(const WayRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// A shown field with the equation field's limit, so input can come through
+// the window system.
+class FieldEntryTest : public ::testing::TestWithParam<WayRow>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().way == Way::MiddleClick && !hasPrimarySelection()) {
+            // The run on X must not pass by skipping.
+            ASSERT_FALSE(qEnvironmentVariableIsSet("DIZARUVI_REQUIRE_PRIMARY_SELECTION"))
+                << "no primary selection on the " << qPrintable(QGuiApplication::platformName())
+                << " platform";
+            GTEST_SKIP() << "no X primary selection on the "
+                         << qPrintable(QGuiApplication::platformName())
+                         << " platform (the run on X has it)";
+        }
+        edit.setTypingLimit(72);
+        edit.resize(600, 30);
+        edit.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    }
+
+    static bool hasPrimarySelection() { return QGuiApplication::clipboard()->supportsSelection(); }
+
+    // Brings `piece` in the way of the row, at the end of the text.
+    void bringIn(Way way, const QString &piece)
+    {
+        edit.end(false);
+        const QPoint atTheEnd(edit.width() - 5, edit.height() / 2);
+        switch (way) {
+        case Way::Typing:
+            for (const QChar c : piece)
+                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key(c.toUpper().unicode()), QString(c),
+                                    Qt::NoModifier);
+            break;
+        case Way::CtrlV:
+            QGuiApplication::clipboard()->setText(piece);
+            QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::ShiftInsert:
+            QGuiApplication::clipboard()->setText(piece);
+            QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Way::MiddleClick:
+            QGuiApplication::clipboard()->setText(piece, QClipboard::Selection);
+            uitest::clickThroughWindowSystem(&edit, atTheEnd, Qt::MiddleButton);
+            break;
+        case Way::Drop: {
+            // From another program: enter, move and drop through the window.
+            QMimeData data;
+            data.setText(piece);
+            QWindow *window = edit.windowHandle();
+            const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+            QDragEnterEvent enter(atTheEnd, actions, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &enter);
+            QDragMoveEvent move(atTheEnd, actions, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &move);
+            QDropEvent drop(atTheEnd, actions, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &drop);
+            dropAccepted = drop.isAccepted();
+            break;
+        }
+        case Way::InputMethod: {
+            QInputMethodEvent composed;
+            composed.setCommitString(piece);
+            QCoreApplication::sendEvent(&edit, &composed);
+            break;
+        }
+        }
+    }
+
+    FieldEdit edit;
+    bool dropAccepted = false;
+};
+
+TEST_P(FieldEntryTest, TextIsCutToTheRoomLeftAndTheFieldBeeps)
+{
+    const QString kept(68, QLatin1Char('a'));
+    edit.setProgramText(kept);
+    QSignalSpy refused(&edit, &FieldEdit::refused);
+
+    bringIn(GetParam().way, "123456");
+
+    EXPECT_EQ(edit.text(), kept + "1234");
+    // Each key typed into the full field beeps.
+    EXPECT_EQ(refused.count(), GetParam().way == Way::Typing ? 2 : 1);
+    if (GetParam().way == Way::Drop) {
+        EXPECT_TRUE(dropAccepted);
+    }
+}
+
+TEST_P(FieldEntryTest, TextThatFitsGoesInSilently)
+{
+    edit.setProgramText(QString(66, QLatin1Char('a')));
+    QSignalSpy refused(&edit, &FieldEdit::refused);
+
+    // Latin-1 beyond ASCII is deck text too.
+    const QString latin1 = QString::fromLatin1("\xB0"
+                                               "C \xE9t\xE9");
+    bringIn(GetParam().way, latin1);
+
+    EXPECT_EQ(edit.text(), QString(66, QLatin1Char('a')) + latin1);
+    EXPECT_EQ(refused.count(), 0);
+}
+
+TEST_P(FieldEntryTest, CharactersTheDeckCannotHoldAreRefusedWithABeep)
+{
+    edit.setProgramText("PIPE");
+    QSignalSpy refused(&edit, &FieldEdit::refused);
+
+    bringIn(GetParam().way, QString::fromUtf8("\u20AC"));
+    bringIn(GetParam().way, QString::fromUtf8("5 \u2013 6"));
+
+    // Typed, each key stands alone; any other way, the text goes in whole or
+    // not at all.
+    EXPECT_EQ(edit.text(), GetParam().way == Way::Typing ? "PIPE5  6" : "PIPE");
+    EXPECT_EQ(refused.count(), 2);
+    if (GetParam().way == Way::Drop) {
+        EXPECT_FALSE(dropAccepted) << "the source of a moving drag would lose its text";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldEdit, FieldEntryTest,
+    ::testing::Values(WayRow{"Typing", Way::Typing}, WayRow{"CtrlV", Way::CtrlV},
+                      WayRow{"ShiftInsert", Way::ShiftInsert},
+                      WayRow{"MiddleClickOfThePrimarySelection", Way::MiddleClick},
+                      WayRow{"Drop", Way::Drop}, WayRow{"InputMethod", Way::InputMethod}),
+    [](const ::testing::TestParamInfo<WayRow> &row) { return std::string(row.param.name); });
 
 } // namespace

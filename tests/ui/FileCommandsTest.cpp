@@ -1,6 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "app/CDIZaRuviApp.h"
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/Globals.h"
@@ -11,6 +12,9 @@
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 const char *const kQuestion = "DIZaRuvi Question";
 const char *const kWarning = "DIZaRuvi Warning";
@@ -28,11 +32,6 @@ struct ReloadRow
     ListAfter list;
     int modifiedAfter;
 };
-
-void PrintTo(const ReloadRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class ReloadTest : public WindowTest, public ::testing::WithParamInterface<ReloadRow>
 {
@@ -169,7 +168,7 @@ TEST_F(FileCommandsTest, SaveDeclinedAtTheOverwriteQuestionWritesNothing)
     prompter.expect(kWarning, Prompter::Answer::No);
     triggerMenu(dlg::ID_FILE_SAVE);
     prompter.expect(kWarning, Prompter::Answer::No);
-    EXPECT_EQ(SaveEquationFile(), 100);
+    EXPECT_EQ(SaveEquationFile(window()), 100);
 
     ASSERT_EQ(prompter.shown().size(), 2u);
     for (const ScriptedPrompter::Shown &shown : prompter.shown()) {
@@ -188,11 +187,6 @@ struct SaveRow
     const char *name;
     const char *lineEnd;
 };
-
-void PrintTo(const SaveRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class SaveTest : public WindowTest, public ::testing::WithParamInterface<SaveRow>
 {
@@ -224,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Save, SaveTest,
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheDeckAndTheFlag)
 {
-    registry.lineSizeEqnDir = install.lineSizeEqnDir() + "/missing";
+    registry.folders[kLineSizeEqnDirKey].folder = install.lineSizeEqnDir() + "/missing";
     startOnDeck();
     click(dlg::IDC_BTN_ADD);
     prompter.expect(kWarning, Prompter::Answer::Yes);
@@ -237,7 +231,7 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheDeckAndTheFlag)
     EXPECT_EQ(prompter.shown()[1].buttons, Prompter::Buttons::Ok);
     EXPECT_EQ(prompter.shown()[1].owner, Prompter::Owner::None);
     EXPECT_EQ(readFile(install.deckPath()), deck::text());
-    EXPECT_FALSE(fileExists(registry.lineSizeEqnDir + "/LINSZEQN.DAT"));
+    EXPECT_FALSE(pathExists(registry.folders[kLineSizeEqnDirKey].folder + "/LINSZEQN.DAT"));
     EXPECT_EQ(g_bModified, 1);
 }
 

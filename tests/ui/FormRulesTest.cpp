@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/FieldEdit.h"
 #include "ui/Globals.h"
@@ -12,6 +13,9 @@
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 const QString k128Blanks(128, QLatin1Char(' '));
 
@@ -62,11 +66,6 @@ struct ItemChoice
     const char *label;
 };
 
-void PrintTo(const ItemChoice &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class ChooseItemCardTypeTest : public WindowTest, public ::testing::WithParamInterface<ItemChoice>
 {
 };
@@ -112,11 +111,6 @@ struct EquationChoice
     int dataType;
     char column6;
 };
-
-void PrintTo(const EquationChoice &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class ChooseEquationDataTypeTest : public WindowTest,
                                    public ::testing::WithParamInterface<EquationChoice>
@@ -312,11 +306,6 @@ struct StepRow
     Step step;
     const char *expected;
 };
-
-void PrintTo(const StepRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UpDownTest : public WindowTest, public ::testing::WithParamInterface<StepRow>
 {

@@ -2,6 +2,7 @@
 
 #include "app/CDIZaRuviApp.h"
 #include "host/HTMLHelpWrapper.h"
+#include "tests/support/Printing.h"
 #include "ui/CAboutDlg.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
@@ -20,6 +21,9 @@
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 #ifdef _WIN32
 const std::string kHelpPage = "Subsystems\\DIZaruvi\\DIZaruvi_CSH.htm";
@@ -54,11 +58,6 @@ struct AddressRow
     Request request;
     const char *number;
 };
-
-void PrintTo(const AddressRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class HelpAddressTest : public WindowTest, public ::testing::WithParamInterface<AddressRow>
 {
@@ -122,8 +121,8 @@ void request(CDIZaRuviDlg &w, Request what)
 TEST_P(HelpAddressTest, ReachesTheWrapperAsOneAddress)
 {
     const AddressRow &row = GetParam();
-    registry.helpDirResult = row.helpDirKnown ? 1 : 0;
-    registry.helpDir = install.sourceDir() + kSeparator + "help";
+    registry.folders[kHelpDirKey] = {row.helpDirKnown ? 1 : 0,
+                                     install.sourceDir() + kSeparator + "help"};
     std::vector<std::string> addresses;
     setHelpDisplayHandler(
         [&addresses](const std::string &address) { addresses.push_back(address); });
@@ -140,8 +139,9 @@ TEST_P(HelpAddressTest, ReachesTheWrapperAsOneAddress)
     app.InitInstance();
 
     ASSERT_TRUE(ran);
-    const std::string path =
-        row.helpDirKnown ? registry.helpDir + kSeparator + kHelpPage : kHelpPage;
+    const std::string path = row.helpDirKnown
+                                 ? registry.folders[kHelpDirKey].folder + kSeparator + kHelpPage
+                                 : kHelpPage;
     EXPECT_EQ(addresses, std::vector<std::string>{"file:///" + path + "#" + row.number});
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
@@ -169,11 +169,6 @@ struct ControlRow
     int id;
     std::int32_t number;
 };
-
-void PrintTo(const ControlRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class HelpControlTest : public WindowTest, public ::testing::WithParamInterface<ControlRow>
 {

@@ -1,11 +1,15 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 const QString k128Blanks(128, QLatin1Char(' '));
 
@@ -26,11 +30,6 @@ struct ShownLine
     FormSnapshot form;
     int cardTypeMirror;
 };
-
-void PrintTo(const ShownLine &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class EditLineTest : public WindowTest,
                      public ::testing::WithParamInterface<std::tuple<ShownLine, EditBy>>
@@ -148,11 +147,6 @@ struct CommandRow
     std::string enabled; // checked when not empty
     const char *equation = nullptr;
 };
-
-void PrintTo(const CommandRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class LineCommandTest : public WindowTest,
                         public ::testing::WithParamInterface<std::tuple<CommandRow, By>>

@@ -2,6 +2,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/LineListModel.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Messages.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@
 // pixels.
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 constexpr int kLines = 200;
 
@@ -96,11 +101,6 @@ struct Case
     const char *name;
     std::vector<Step> steps;
 };
-
-void PrintTo(const Case &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 // What one view shows and answers.
 struct Observed
@@ -257,8 +257,15 @@ protected:
         std::vector<int> rectRows{0, 1, rows - 1};
         for (int row = top.isValid() ? top.row() : 0, n = 0; row < rows && n < 14; ++row, ++n)
             rectRows.push_back(row);
-        for (int row : rectRows)
-            o.rects.push_back(list.visualRect(model.index(row)));
+        for (int row : rectRows) {
+            QRect rect = list.visualRect(model.index(row));
+            // Without a horizontal scroll bar, rows end at the viewport's
+            // right edge, where QListView lets a long one run on.
+            if (which == 0)
+                rect.setWidth(
+                    std::min(rect.width(), list.viewport()->width() - 2 * list.spacing()));
+            o.rects.push_back(rect);
+        }
         for (int y = -3; y < list.viewport()->height() + 20; y += 4) {
             const QModelIndex at = list.indexAt(QPoint(5, y));
             o.rowsAtY.push_back(at.isValid() ? at.row() : -1);
@@ -419,11 +426,6 @@ struct LongLine
     const char *name;
     std::size_t length;
 };
-
-void PrintTo(const LongLine &line, std::ostream *out)
-{
-    *out << line.name;
-}
 
 class ShownTextTest : public ::testing::TestWithParam<LongLine>
 {

@@ -1,8 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "app/PrinterChoice.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/PrinterChoice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -111,6 +111,25 @@ TEST_F(PrintTest, CancelledChoicePrintsNothing)
     // The folder that was current before, not SourceDir.
     EXPECT_EQ(realFolder(QDir::currentPath()), realFolder(dataDir()));
     EXPECT_TRUE(prompter.shown().empty());
+}
+
+// A deck that became a folder while the editor was open prints as a missing
+// one: nothing, without a word, and the unsaved changes stay.
+TEST_F(PrintTest, ADeckThatBecameAFolderPrintsNothingAndKeepsTheChanges)
+{
+    startOnDeck();
+    changeLastLine(QStringLiteral("UNSAVED CHANGE"));
+    const std::vector<std::string> edited = listLines();
+    QFile::remove(QString::fromStdString(install.deckPath()));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(install.deckPath())));
+
+    triggerMenu(dlg::ID_FILE_PRINT);
+
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(listLines(), edited);
+    EXPECT_EQ(g_bModified, 1);
 }
 
 TEST_F(PrintTest, PrintsTheFileAsLastSavedWithoutAsking)

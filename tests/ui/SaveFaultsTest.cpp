@@ -5,7 +5,9 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/Printing.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,13 @@ using namespace uitest;
 using namespace std::string_literals;
 
 namespace {
+
+using testsupport::permissionBits;
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+#ifndef _WIN32
+using testsupport::runUnprivileged;
+#endif
 
 namespace stdfs = std::filesystem;
 
@@ -138,27 +148,10 @@ std::string textOf(const std::vector<std::string> &lines)
 
 // ---- a save that fails at a chosen step ----------------------------------------
 
-enum class Call { CanWrite, CreateTemporary, Write, Sync, CopyPermissions, Rename };
-enum class Side { Deck, Master };
-
-const char *callName(Call call)
-{
-    switch (call) {
-    case Call::CanWrite:
-        return "canWrite";
-    case Call::CreateTemporary:
-        return "createTemporary";
-    case Call::Write:
-        return "write";
-    case Call::Sync:
-        return "sync";
-    case Call::CopyPermissions:
-        return "copyPermissions";
-    case Call::Rename:
-        return "rename";
-    }
-    return "?";
-}
+using Call = testsupport::SaveCall;
+using testsupport::callName;
+// The save's record of what it is about to do lives beside the deck.
+enum class Side { Deck, Master, Record };
 
 // One step of a save: the `number`th call of a kind (from 1) in one folder.
 struct Step
@@ -171,100 +164,59 @@ struct Step
 
 void PrintTo(const Step &step, std::ostream *out)
 {
-    *out << callName(step.call) << " #" << step.number << " in the "
-         << (step.side == Side::Deck ? "deck" : "master") << " folder";
+    *out << callName(step.call) << " #" << step.number << " of the "
+         << (step.side == Side::Deck     ? "deck"
+             : step.side == Side::Master ? "master copy"
+                                         : "record");
 }
 
-// The real file system, which fails one chosen step as the real call would
-// fail it: a write that meets a full disk leaves part of its bytes behind.
-class FaultyFileSystem final : public SaveFileSystem
+// The shared faulty file system, its steps told by what they work on: the
+// deck, the master copy, or the save's record beside the deck.
+class FaultyFileSystem
 {
 public:
     FaultyFileSystem(std::string deckFolder, std::string masterFolder)
-        : m_deckFolder(std::move(deckFolder)), m_masterFolder(std::move(masterFolder))
+        : m_fs({deckFolder, masterFolder}), m_deckFolder(std::move(deckFolder)),
+          m_masterFolder(std::move(masterFolder))
     {
     }
 
+    SaveFileSystem *fileSystem() { return &m_fs; }
     void arm(Step step, bool diskFull)
     {
-        m_fault = step;
-        m_diskFull = diskFull;
-        m_reached = false;
-        steps.clear();
+        m_fs.arm(step.call, step.number, step.side == Side::Master ? m_masterFolder : m_deckFolder,
+                 diskFull, step.side == Side::Record);
     }
-    void disarm() { m_fault.reset(); }
-    bool reached() const { return m_reached; }
-
-    bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
-    {
-        return pass(Call::CreateTemporary, nearPath) &&
-               m_real->createTemporary(nearPath, temporaryPath);
-    }
-    bool write(const std::string &temporaryPath, const std::string &bytes) override
-    {
-        if (!pass(Call::Write, temporaryPath)) {
-            if (m_diskFull)
-                m_real->write(temporaryPath, bytes.substr(0, bytes.size() / 2));
-            errno = m_diskFull ? ENOSPC : EIO;
-            return false;
-        }
-        return m_real->write(temporaryPath, bytes);
-    }
-    bool sync(const std::string &temporaryPath) override
-    {
-        return pass(Call::Sync, temporaryPath) && m_real->sync(temporaryPath);
-    }
-    bool copyPermissions(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::CopyPermissions, toPath) && m_real->copyPermissions(fromPath, toPath);
-    }
-    bool rename(const std::string &fromPath, const std::string &toPath) override
-    {
-        return pass(Call::Rename, fromPath) && m_real->rename(fromPath, toPath);
-    }
-    bool remove(const std::string &path) override { return m_real->remove(path); }
-    bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override
-    {
-        return pass(Call::CanWrite, path) && m_real->canWrite(path);
-    }
+    void disarm() { m_fs.disarm(); }
+    bool reached() const { return m_fs.reached(); }
 
     // Every step since the last arm, in order.
-    std::vector<Step> steps;
-
-private:
-    bool pass(Call call, const std::string &path)
+    std::vector<Step> steps() const
     {
-        const std::string folder = stdfs::path(path).parent_path().string();
-        EXPECT_TRUE(folder == m_deckFolder || folder == m_masterFolder)
-            << callName(call) << " of " << path;
-        const Side side = folder == m_masterFolder ? Side::Master : Side::Deck;
-        const int number =
-            1 + static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step &step) {
-                return step.call == call && step.side == side;
-            }));
-        const Step step{call, side, number};
-        steps.push_back(step);
-        if (m_fault && *m_fault == step) {
-            m_reached = true;
-            return false;
-        }
-        return true;
+        std::vector<Step> taken;
+        for (const testsupport::FaultyFileSystem::Step &step : m_fs.steps)
+            taken.push_back({step.call,
+                             step.record                     ? Side::Record
+                             : step.folder == m_masterFolder ? Side::Master
+                                                             : Side::Deck,
+                             step.number});
+        return taken;
     }
 
-    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
+private:
+    testsupport::FaultyFileSystem m_fs;
     std::string m_deckFolder;
     std::string m_masterFolder;
-    std::optional<Step> m_fault;
-    bool m_diskFull = false;
-    bool m_reached = false;
 };
 
 // The window with its save going through the faulty file system.
 class FaultySaveWindow : public WindowTest
 {
 protected:
-    void configure(DlgEnvironment &environment) override { environment.saveFileSystem = &fs; }
+    void configure(DlgEnvironment &environment) override
+    {
+        environment.saveFileSystem = fs.fileSystem();
+    }
 
     FaultyFileSystem fs{deckFolder(install), install.lineSizeEqnDir()};
 };
@@ -276,11 +228,6 @@ struct SaveFault
     bool diskFull = false;
     bool masterExists = true;
 };
-
-void PrintTo(const SaveFault &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class SaveFaultTest : public FaultySaveWindow, public testing::WithParamInterface<SaveFault>
 {
@@ -330,15 +277,16 @@ TEST_P(SaveFaultTest, LeavesBothFilesTheFlagAndNoTemporary)
 }
 
 // With both files present the save checks that each may be written, makes a
-// complete temporary beside each and reserves a backup name for it, then
-// moves each original aside and its temporary in; the deck goes first.
+// complete temporary beside each and links a backup name to it, writes its
+// record beside the deck, then renames each temporary over its original; the
+// deck goes first.
 const SaveFault kSaveFaults[] = {
     {"DeckReadOnly", {Call::CanWrite, Side::Deck, 1}},
     {"MasterReadOnly", {Call::CanWrite, Side::Master, 1}},
     {"DeckTemporaryNotOpened", {Call::CreateTemporary, Side::Deck, 1}},
-    {"DeckBackupNameNotOpened", {Call::CreateTemporary, Side::Deck, 2}},
+    {"DeckBackupNotLinked", {Call::LinkBackup, Side::Deck, 1}},
     {"MasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}},
-    {"MasterBackupNameNotOpened", {Call::CreateTemporary, Side::Master, 2}},
+    {"MasterBackupNotLinked", {Call::LinkBackup, Side::Master, 1}},
     {"DeckWriteFailed", {Call::Write, Side::Deck, 1}},
     {"DeckDiskFull", {Call::Write, Side::Deck, 1}, true},
     {"MasterWriteFailed", {Call::Write, Side::Master, 1}},
@@ -347,10 +295,13 @@ const SaveFault kSaveFaults[] = {
     {"MasterSyncFailed", {Call::Sync, Side::Master, 1}},
     {"DeckPermissionsNotCopied", {Call::CopyPermissions, Side::Deck, 1}},
     {"MasterPermissionsNotCopied", {Call::CopyPermissions, Side::Master, 1}},
-    {"DeckNotMovedAside", {Call::Rename, Side::Deck, 1}},
-    {"DeckNotReplaced", {Call::Rename, Side::Deck, 2}},
-    {"MasterNotMovedAsideAfterDeckReplaced", {Call::Rename, Side::Master, 1}},
-    {"MasterNotReplacedAfterDeckReplaced", {Call::Rename, Side::Master, 2}},
+    {"RecordNotOpened", {Call::CreateTemporary, Side::Record, 1}},
+    {"RecordWriteFailed", {Call::Write, Side::Record, 1}},
+    {"RecordDiskFull", {Call::Write, Side::Record, 1}, true},
+    {"RecordSyncFailed", {Call::Sync, Side::Record, 1}},
+    {"RecordNotPlaced", {Call::Rename, Side::Record, 1}},
+    {"DeckNotReplaced", {Call::Rename, Side::Deck, 1}},
+    {"MasterNotReplacedAfterDeckReplaced", {Call::Rename, Side::Master, 1}},
     // A master copy that does not exist yet must still not exist afterwards.
     {"NewMasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}, false, false},
     {"NewMasterDiskFull", {Call::Write, Side::Master, 1}, true, false},
@@ -373,11 +324,6 @@ struct CallerRow
     Caller caller;
 };
 
-void PrintTo(const CallerRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class FailedSaveOnTheWayTest : public FaultySaveWindow,
                                public testing::WithParamInterface<CallerRow>
 {
@@ -392,7 +338,7 @@ TEST_P(FailedSaveOnTheWayTest, LeavesBothFilesAndKeepsTheEdits)
     const FormSnapshot shown = form();
     const Folders before = foldersOf(install);
     // The deepest failure: the deck already replaced when the master copy fails.
-    fs.arm({Call::Rename, Side::Master, 2}, false);
+    fs.arm({Call::Rename, Side::Master, 1}, false);
     prompter.expect("DIZaRuvi Question", Prompter::Answer::Yes);
     prompter.expect(kWarning, Prompter::Answer::Yes);
     prompter.expect(kWarning, Prompter::Answer::Ok);
@@ -446,7 +392,8 @@ TEST_F(SaveFaultCoverage, TheTableHasARowForEveryStepOfASave)
     triggerMenu(dlg::ID_FILE_SAVE);
     ASSERT_EQ(g_bModified, 0);
 
-    const std::set<Step> taken(fs.steps.begin(), fs.steps.end());
+    const std::vector<Step> steps = fs.steps();
+    const std::set<Step> taken(steps.begin(), steps.end());
     EXPECT_EQ(taken, covered);
 }
 
@@ -468,11 +415,6 @@ struct FullDiskRow
     const char *name;
     bool deckFolder; // which folder is the small disk
 };
-
-void PrintTo(const FullDiskRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 // One of the install's folders becomes a 64 KB file system of its own. That
 // takes the right to mount (root); elsewhere the test is skipped.
@@ -545,12 +487,10 @@ struct PermissionRow
     unsigned masterMode;
     unsigned masterFolderMode;
     bool saved;
+    // The user's folders for the save's record and the old bytes of a file
+    // written in place.
+    bool cacheWritable = true;
 };
-
-void PrintTo(const PermissionRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UnprivilegedSaveTest : public WindowTest, public testing::WithParamInterface<PermissionRow>
 {
@@ -558,7 +498,7 @@ class UnprivilegedSaveTest : public WindowTest, public testing::WithParamInterfa
 
 // The save runs in a child process as "nobody" when the tests run as root,
 // whom permission bits do not stop; as anyone else it runs as that user.
-TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
+TEST_P(UnprivilegedSaveTest, SavesWhereItMayAndElseLeavesBothFiles)
 {
     const PermissionRow &row = GetParam();
     startOnDeck();
@@ -570,6 +510,9 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
     stdfs::permissions(install.deckPath(), stdfs::perms(row.deckMode));
     stdfs::permissions(install.masterPath(), stdfs::perms(row.masterMode));
     stdfs::permissions(install.lineSizeEqnDir(), stdfs::perms(row.masterFolderMode));
+    const stdfs::path home = root / "home";
+    stdfs::create_directory(home);
+    stdfs::permissions(home, stdfs::perms(row.cacheWritable ? 0777 : 0555));
     const Folders before = foldersOf(install);
 
     enum { kSaveAsExpected, kCannotReachTheFiles = 77, kOtherMessages, kFlagWrong, kTestFailed };
@@ -577,6 +520,8 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
     const int code = runUnprivileged([&] {
         if (::access(deckPath.c_str(), R_OK) != 0)
             return int(kCannotReachTheFiles);
+        ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
         prompter.expect(kWarning, Prompter::Answer::Yes);
         if (!row.saved)
             prompter.expect(kWarning, Prompter::Answer::Ok);
@@ -614,7 +559,11 @@ TEST_P(UnprivilegedSaveTest, RefusedSaveLeavesBothFiles)
 
 INSTANTIATE_TEST_SUITE_P(
     Permissions, UnprivilegedSaveTest,
-    testing::Values(PermissionRow{"MasterFolderUnwritable", 0666, 0666, 0555, false},
+    // A folder that takes no new files gets its file written in place, once
+    // its old bytes are kept in the user's cache folder; without one, no save.
+    testing::Values(PermissionRow{"MasterFolderUnwritable", 0666, 0666, 0555, true},
+                    PermissionRow{"MasterFolderUnwritableWithoutACache", 0666, 0666, 0555, false,
+                                  false},
                     PermissionRow{"MasterFileReadOnly", 0666, 0444, 0777, false},
                     PermissionRow{"DeckFileReadOnly", 0444, 0666, 0777, false},
                     // Shows that the user could have saved but for the row's one obstacle.
@@ -694,11 +643,6 @@ struct LoadRow
     const char *name;
     LoadCase (*make)();
 };
-
-void PrintTo(const LoadRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class LoadFaultTest : public WindowTest, public testing::WithParamInterface<LoadRow>
 {

@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DialogTemplate.h"
 #include "ui/FieldEdit.h"
 #include "ui/Globals.h"
@@ -14,6 +15,9 @@ using namespace uitest;
 
 namespace {
 
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+
 const std::string kRegistryError = "Error:  DIZaRuvi 100\nUnable to obtain required registry "
                                    "data.\nPlease contact your system administrator";
 
@@ -25,20 +29,15 @@ struct RegistryFailure
     int lineSizeEqnDirResult;
 };
 
-void PrintTo(const RegistryFailure &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class RegistryFailureTest : public WindowTest, public ::testing::WithParamInterface<RegistryFailure>
 {
 };
 
 TEST_P(RegistryFailureTest, ShowsTheSevereErrorAndEndsWithCode100)
 {
-    registry.initializeResult = GetParam().initializeResult;
-    registry.sourceDirResult = GetParam().sourceDirResult;
-    registry.lineSizeEqnDirResult = GetParam().lineSizeEqnDirResult;
+    registry.initializeResults = {GetParam().initializeResult};
+    registry.folders[kSourceDirKey].result = GetParam().sourceDirResult;
+    registry.folders[kLineSizeEqnDirKey].result = GetParam().lineSizeEqnDirResult;
     prompter.expect("DIZaRuvi Severe Error", Prompter::Answer::Ok);
 
     startOnDeck();
@@ -122,9 +121,10 @@ TEST_F(StartupTest, NormalStartShowsTheDeckAndAnEmptyComment)
          {dlg::IDC_EDT_REF_NO, dlg::IDC_EDT_DESCRIPTION, dlg::IDC_EDT_MIN, dlg::IDC_EDT_MAX})
         EXPECT_EQ(field(id)->text(), "") << "field " << id;
     EXPECT_EQ(enabledFields(w), kCommentFields);
-    // Card Type and the arrows are never switched off.
-    for (int id : {dlg::IDC_CBO_CARD_TYPE, dlg::IDC_SPN_REF_NO, dlg::IDC_SPN_MIN, dlg::IDC_SPN_MAX})
-        EXPECT_TRUE(control(id)->isEnabled()) << "control " << id;
+    // Card Type is never switched off; the arrows go with their fields.
+    EXPECT_TRUE(control(dlg::IDC_CBO_CARD_TYPE)->isEnabled());
+    for (int id : {dlg::IDC_SPN_REF_NO, dlg::IDC_SPN_MIN, dlg::IDC_SPN_MAX})
+        EXPECT_FALSE(control(id)->isEnabled()) << "control " << id;
     EXPECT_EQ(box(dlg::IDC_CBO_SYMBOLS)->currentIndex(), 0);
     EXPECT_EQ(box(dlg::IDC_CBO_SYMBOLS)->currentText(), "DIA pipe diameter");
 

@@ -3,12 +3,16 @@
 #include "ui/DialogTemplate.h"
 #include "ui/FieldEdit.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace uitest;
 
@@ -223,12 +227,30 @@ TEST_F(TemplateTest, HelpIdsLabelsAndBuddies)
     }
 }
 
+// The input path's label is named by "Input File:" beside it through the
+// label relation; what a screen reader reads for the label itself is the
+// path it shows.
+TEST_F(TemplateTest, TheInputPathIsReadAsTheInputFileLabelsOwnText)
+{
+    QWidget *path = window().control(1051);
+    QAccessibleInterface *pathInterface = QAccessible::queryAccessibleInterface(path);
+    ASSERT_NE(pathInterface, nullptr);
+    EXPECT_EQ(pathInterface->text(QAccessible::Name), QString::fromLocal8Bit(install.deckPath()));
+
+    QAccessibleInterface *inputFile = QAccessible::queryAccessibleInterface(unnamed("Input File:"));
+    const auto labels = pathInterface->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().first, inputFile);
+    EXPECT_EQ(inputFile->text(QAccessible::Name), "Input File:");
+}
+
 TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
 {
     struct Item
     {
         const char *text; // nullptr: separator
         bool enabled;
+        const char *shortcut = ""; // the template's items have none
     };
     const std::vector<std::pair<const char *, std::vector<Item>>> expected = {
         {"&File",
@@ -249,9 +271,17 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
           {"&Delete Line", true},
           {"&Edit Line", true},
           {"&Copy Line", true},
+          // The editor's own items follow the template's: undo and redo,
+          // then the added table's items.
           {nullptr, true},
-          {"&Undo", false},
-          {"&Redo", false}}},
+          {"&Undo", false, "Ctrl+Z"},
+          {"&Redo", false, "Ctrl+Y; Ctrl+Shift+Z"},
+          {nullptr, true},
+          {"&Find...", true, "Ctrl+F"},
+          {"Find &Next", true, "F3"},
+          {"Find &Previous", true, "Shift+F3"},
+          {"&Go To Line...", true, "Ctrl+G"},
+          {"&Check Deck", true, "F7"}}},
         {"&Help", {{"&Contents", true}, {"&About", true}}},
     };
     auto *menuBar = window().findChild<QMenuBar *>();
@@ -270,15 +300,44 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
                 EXPECT_EQ(action->text(), QLatin1String(item.text));
             }
             EXPECT_EQ(action->isEnabled(), item.enabled) << (item.text ? item.text : "separator");
-            // The template's items have no accelerators; Undo and Redo
-            // have the usual keys.
-            const bool undoOrRedo = item.text && (std::string(item.text) == "&Undo" ||
-                                                  std::string(item.text) == "&Redo");
-            EXPECT_EQ(action->shortcut().isEmpty(), !undoOrRedo) << "accelerators";
+            const QList<QKeySequence> shortcuts =
+                *item.shortcut ? QKeySequence::listFromString(QLatin1String(item.shortcut))
+                               : QList<QKeySequence>();
+            EXPECT_EQ(action->shortcuts(), shortcuts) << (item.text ? item.text : "separator");
         }
     }
     EXPECT_EQ(window().menuAction(dlg::ID_FILE_OPEN)->text(), "&Open...");
     EXPECT_EQ(window().menuAction(dlg::ID_FILE_SAVE_AS)->text(), "Save &As...");
+    // No key is claimed twice among the window's commands, in menus or not.
+    QHash<QKeySequence, QString> owners;
+    for (const QAction *action : window().findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            EXPECT_FALSE(owners.contains(key))
+                << key.toString().toStdString() << ": " << owners.value(key).toStdString()
+                << " and " << action->text().toStdString();
+            owners.insert(key, action->text());
+        }
+    }
+    EXPECT_TRUE(owners.contains(QKeySequence(QStringLiteral("Ctrl+Z"))));
+    EXPECT_TRUE(owners.contains(QKeySequence(QStringLiteral("F8"))));
+}
+
+// The program's one window is a normal top-level window to the window
+// manager, not a dialog and not transient for another window, so taskbars
+// and window switchers list it.
+TEST_F(TemplateTest, TheMainWindowIsANormalTopLevelWindow)
+{
+    EXPECT_EQ(window().windowType(), Qt::Window);
+    ASSERT_NE(window().windowHandle(), nullptr);
+    EXPECT_EQ(window().windowHandle()->type(), Qt::Window);
+    EXPECT_EQ(window().windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(window().parentWidget(), nullptr);
+    const Qt::WindowFlags flags = window().windowFlags();
+    for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
+                                Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_TRUE(flags & hint) << "missing caption hint " << int(hint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window().windowHandle()->minimumSize(), window().windowHandle()->maximumSize());
 }
 
 TEST_F(TemplateTest, FixedSizeWindowWithCloseAsDefault)

@@ -5,15 +5,20 @@
 #include "ui/Globals.h"
 #include "ui/UpDownControl.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
 void PrintTo(const QString &text, std::ostream *out)
@@ -22,6 +27,92 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace uitest {
+
+// ---- input through the window system ---------------------------------------
+
+void clickThroughWindowSystem(QWidget *target, std::optional<QPoint> at, Qt::MouseButton button)
+{
+    QWidget *top = target->window();
+    ASSERT_NE(top->windowHandle(), nullptr) << "the window is not shown";
+    QTest::mouseClick(top->windowHandle(), button, {},
+                      target->mapTo(top, at.value_or(target->rect().center())));
+}
+
+void wheelThroughWindowSystem(QWidget *target, int angleDelta)
+{
+    QWidget *top = target->window();
+    ASSERT_NE(top->windowHandle(), nullptr) << "the window is not shown";
+    const QPointF local = target->mapTo(top, target->rect().center());
+    QWheelEvent wheel(local, top->mapToGlobal(local), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As the window system sends it: to the window, which finds the widget
+    // under the pointer and lets the event travel up from there (sendEvent
+    // would mark it as the program's own, which goes to one widget only).
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QCoreApplication::instance()->notify(top->windowHandle(), &wheel);
+}
+
+void whenBoxShows(std::function<bool(QMessageBox &)> matches,
+                  std::function<void(QMessageBox &)> action)
+{
+    auto *poll = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, waited, matches = std::move(matches), action = std::move(action)] {
+                         for (QMessageBox *box : shownBoxes()) {
+                             if (matches(*box)) {
+                                 poll->stop();
+                                 poll->deleteLater();
+                                 action(*box);
+                                 return;
+                             }
+                         }
+                         *waited += poll->interval();
+                         if (*waited > 5000) {
+                             poll->stop();
+                             poll->deleteLater();
+                             ADD_FAILURE() << "the expected message box did not show";
+                         }
+                     });
+    poll->start(10);
+}
+
+std::vector<QMessageBox *> shownBoxes()
+{
+    std::vector<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+LeftoverBoxGuard::LeftoverBoxGuard()
+{
+    auto *timer = new QTimer;
+    m_timer.reset(timer);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        const std::vector<QMessageBox *> shown = shownBoxes();
+        for (QMessageBox *box : shown) {
+            if (std::find(m_seen.begin(), m_seen.end(), box) == m_seen.end())
+                continue;
+            m_answered = true;
+            QAbstractButton *least = box->button(QMessageBox::Cancel);
+            if (!least)
+                least = box->button(QMessageBox::No);
+            if (!least)
+                least = box->button(QMessageBox::Ok);
+            if (least)
+                least->click();
+            else
+                box->hide();
+        }
+        m_seen = shown;
+    });
+    timer->start(3000);
+}
+
+LeftoverBoxGuard::~LeftoverBoxGuard() = default;
 
 // ---- prompter --------------------------------------------------------------
 
@@ -54,77 +145,37 @@ void ScriptedPrompter::verifyDone()
     m_script.clear();
 }
 
-// ---- registry --------------------------------------------------------------
-
-int FakeRegistry::initializeProduct(const std::string &, int)
-{
-    return initializeResult;
-}
-
-int FakeRegistry::getInstallDir(const std::string &key, std::string &folder)
-{
-    if (key == kHelpDirKey) {
-        if (helpDirResult)
-            folder = helpDir;
-        return helpDirResult;
-    }
-    if (key == kSourceDirKey) {
-        if (sourceDirResult)
-            folder = sourceDir;
-        return sourceDirResult;
-    }
-    if (key == kLineSizeEqnDirKey) {
-        if (lineSizeEqnDirResult)
-            folder = lineSizeEqnDir;
-        return lineSizeEqnDirResult;
-    }
-    ADD_FAILURE() << "unknown folder key " << key;
-    return 0;
-}
-
 // ---- files -----------------------------------------------------------------
-
-namespace {
-
-std::string nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
-} // namespace
 
 TestInstall::TestInstall()
 {
-    EXPECT_TRUE(m_root.isValid());
-    QDir root(m_root.path());
-    root.mkdir(QStringLiteral("source"));
-    root.mkdir(QStringLiteral("eqn"));
-    root.mkdir(QStringLiteral("data"));
+    for (const char *folder : {"source", "eqn", "data"})
+        std::filesystem::create_directory(m_root.path() / folder);
 }
 
 std::string TestInstall::sourceDir() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("source")));
+    return (m_root.path() / "source").string();
 }
 
 std::string TestInstall::lineSizeEqnDir() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("eqn")));
+    return (m_root.path() / "eqn").string();
 }
 
 std::string TestInstall::deckPath() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("data/DECK.DAT")));
+    return (m_root.path() / "data" / "DECK.DAT").string();
 }
 
 std::string TestInstall::masterPath() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("eqn/LINSZEQN.DAT")));
+    return (m_root.path() / "eqn" / "LINSZEQN.DAT").string();
 }
 
 std::string TestInstall::symbolsPath() const
 {
-    return nativePath(m_root.filePath(QStringLiteral("source/QZEq_sym.fil")));
+    return (m_root.path() / "source" / "QZEq_sym.fil").string();
 }
 
 void TestInstall::writeDeck(const std::string &bytes) const
@@ -142,45 +193,12 @@ void TestInstall::writeMaster(const std::string &bytes) const
     writeFile(masterPath(), bytes);
 }
 
-bool fileExists(const std::string &path)
-{
-    return std::filesystem::exists(path);
-}
-
-std::string readFile(const std::string &path)
-{
-    // One read of the whole file: decks in these tests reach 50 MB.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {};
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_TRUE(in.good()) << path;
-    return bytes;
-}
-
-void writeFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    EXPECT_TRUE(out.good()) << path;
-}
-
 std::string lfText(std::initializer_list<std::string> lines)
 {
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
     return text;
-}
-
-std::string card(std::initializer_list<std::pair<int, std::string>> fields)
-{
-    std::string line(95, ' ');
-    for (const auto &[column, text] : fields)
-        line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-    return line;
 }
 
 namespace deck {
@@ -253,8 +271,8 @@ void WindowTest::SetUp()
 {
     resetGlobals();
     m_savedCurrentDir = QDir::currentPath();
-    registry.sourceDir = install.sourceDir();
-    registry.lineSizeEqnDir = install.lineSizeEqnDir();
+    registry.folders[kSourceDirKey] = {1, install.sourceDir()};
+    registry.folders[kLineSizeEqnDirKey] = {1, install.lineSizeEqnDir()};
     install.writeDeck(deck::text());
     install.writeMaster("OLD MASTER\n");
     install.writeSymbols(lfText({"; operands", "DIA pipe diameter", "LEN pipe length"}));
@@ -273,13 +291,18 @@ void WindowTest::TearDown()
 
 CDIZaRuviDlg &WindowTest::start(const std::string &commandLine)
 {
-    DlgEnvironment environment;
+    // The real parts but those that would leave the test: the registry, the
+    // boxes, the exit and help are recorded, and a print dialog no test
+    // asked for fails the test instead of waiting for a user.
+    DlgEnvironment environment = makeDlgEnvironment(commandLine, false);
     environment.registry = &registry;
     environment.prompter = &prompter;
-    environment.commandLine = commandLine;
-    environment.commandLineHasProgramPath = false;
     environment.exitProcess = [this](int code) { exitCodes.push_back(code); };
     environment.winHelp = [this](std::uint64_t context) { helpRequests.push_back(context); };
+    environment.choosePrinter = [](QPrinter &, const QString &title) {
+        ADD_FAILURE() << "Unexpected print dialog \"" << title.toStdString() << "\"";
+        return false;
+    };
     configure(environment);
     m_window = std::make_unique<CDIZaRuviDlg>(std::move(environment));
     m_window->OnInitDialog();

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "deck/Paths.h"
 #include "startup/StartupCore.h"
+#include "tests/support/CardText.h"
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/LineListModel.h"
 #include "ui/Prompter.h"
 
+#include <QPoint>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
@@ -22,6 +26,7 @@
 class FieldEdit;
 class QComboBox;
 class QListView;
+class QMessageBox;
 class QPushButton;
 class UpDownControl;
 
@@ -66,22 +71,11 @@ private:
     std::vector<Shown> m_shown;
 };
 
-// The host's registry with configurable results.
-class FakeRegistry : public RegistryApi
-{
-public:
-    int initializeResult = 1;
-    int helpDirResult = 0;
-    int sourceDirResult = 1;
-    int lineSizeEqnDirResult = 1;
-    std::string helpDir;
-    std::string sourceDir;
-    std::string lineSizeEqnDir;
-
-    int initializeProduct(const std::string &product, int flags) override;
-    int getInstallDir(const std::string &key, std::string &folder) override;
-    int terminateProduct() override { return 1; }
-};
+// The shared helpers, under the names these tests use.
+using testsupport::card;
+using testsupport::FakeRegistry;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // A throw-away host install: SourceDir with the symbols file, LineSizeEqnDir
 // with the master copy, and a data folder holding the deck.
@@ -101,18 +95,11 @@ public:
     void writeMaster(const std::string &bytes) const;
 
 private:
-    QTemporaryDir m_root;
+    testsupport::ScratchFolder m_root;
 };
 
-bool fileExists(const std::string &path);
-std::string readFile(const std::string &path);
-void writeFile(const std::string &path, const std::string &bytes);
 // Lines joined with LF, each ended by one.
 std::string lfText(std::initializer_list<std::string> lines);
-
-// A card line of 95 blanks with texts placed from the given columns
-// (counted from 1).
-std::string card(std::initializer_list<std::pair<int, std::string>> fields);
 
 // Lines of the small deck most tests start from.
 namespace deck {
@@ -123,6 +110,44 @@ inline const std::string kSecondComment = "* END";
 std::vector<std::string> lines();
 std::string text();
 } // namespace deck
+
+// Input as the window system delivers it: through the top-level window, so
+// that a modal box blocks it, the pointer's target is found under the point,
+// and the focus follows the widgets' policies.
+// A click at `at` in `target` (its centre by default).
+void clickThroughWindowSystem(QWidget *target, std::optional<QPoint> at = std::nullopt,
+                              Qt::MouseButton button = Qt::LeftButton);
+// One turn of the mouse wheel over the centre of `target`, with the pointer
+// there (120 is one notch away from the user).
+void wheelThroughWindowSystem(QWidget *target, int angleDelta);
+
+// Runs `action` once, from the event loop, on the first shown message box
+// that `matches`; the box's own loop runs meanwhile. Fails the test when no
+// such box shows within five seconds.
+void whenBoxShows(std::function<bool(QMessageBox &)> matches,
+                  std::function<void(QMessageBox &)> action);
+// The message boxes on the screen.
+std::vector<QMessageBox *> shownBoxes();
+
+// While it lives, answers a message box that stays on the screen unanswered
+// for three seconds or more with the answer that changes least, so that a
+// fault leaves a failed test instead of a hung one.
+class LeftoverBoxGuard
+{
+public:
+    LeftoverBoxGuard();
+    ~LeftoverBoxGuard();
+    LeftoverBoxGuard(const LeftoverBoxGuard &) = delete;
+    LeftoverBoxGuard &operator=(const LeftoverBoxGuard &) = delete;
+
+    // Whether it had to answer a box.
+    bool answered() const { return m_answered; }
+
+private:
+    std::unique_ptr<QObject> m_timer;
+    std::vector<QMessageBox *> m_seen;
+    bool m_answered = false;
+};
 
 // Which of the form's fields are enabled, as a set of names:
 // RefNo DataType Description Units Min Max Equation.

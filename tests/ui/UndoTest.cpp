@@ -205,8 +205,11 @@ TEST_F(UndoTest, UndoAndRedoComeAfterTheTemplateItemsOfTheEditMenu)
     QStringList texts;
     for (QAction *action : edit->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts, (QStringList{"&Add Line", "&Insert Line", "&Delete Line", "&Edit Line",
-                                  "&Copy Line", "-", "&Undo", "&Redo"}));
+    // Find and the deck check follow undo and redo after a separator of their own.
+    EXPECT_EQ(texts,
+              (QStringList{"&Add Line", "&Insert Line", "&Delete Line", "&Edit Line", "&Copy Line",
+                           "-", "&Undo", "&Redo", "-", "&Find...", "Find &Next", "Find &Previous",
+                           "&Go To Line...", "&Check Deck"}));
     EXPECT_EQ(w.history().undoAction()->shortcuts(),
               (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))}));
     EXPECT_EQ(w.history().redoAction()->shortcuts(),

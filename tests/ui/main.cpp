@@ -1,3 +1,5 @@
+#include "tests/HeadlessPlatform.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 // The window needs a widget application; tests run it headless.
 int main(int argc, char **argv)
 {
+    useOffscreenPlatformWithoutDisplay();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -6,12 +6,12 @@
 // command line or a file was at fault.
 
 #include "deck/EquationFile.h"
+#include "deck/SaveFileOps.h"
 #include "tools/CompileCommands.h"
 #include "tools/linsze/DeckChecker.h"
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,10 +48,9 @@ int main(int argc, char **argv)
     const std::string rpnPath = argv[2];
     const std::string ctxPath = argv[3];
 
-    std::ifstream in(deckPath, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (fileops::readRegularFile(deckPath, bytes) != fileops::ReadResult::Ok)
         return report({"Cannot read the equation file " + deckPath + "."}, 2);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     const CompiledDeck deck = compileDeck(parseDeck(bytes).lines);
     if (!deck.errors.empty()) {

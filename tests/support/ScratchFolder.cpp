@@ -1,8 +1,9 @@
-#include "tests/deck/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -13,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+namespace testsupport {
+
 namespace stdfs = std::filesystem;
 
 ScratchFolder::ScratchFolder()
@@ -20,12 +23,12 @@ ScratchFolder::ScratchFolder()
 #ifdef _WIN32
     for (unsigned n = 0;; ++n) {
         m_path = stdfs::temp_directory_path() /
-                 ("dz_deck_" + std::to_string(std::rand()) + std::to_string(n));
+                 ("dz_test_" + std::to_string(std::rand()) + std::to_string(n));
         if (stdfs::create_directory(m_path))
             break;
     }
 #else
-    std::string pattern = (stdfs::temp_directory_path() / "dz_deck_XXXXXX").string();
+    std::string pattern = (stdfs::temp_directory_path() / "dz_test_XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a scratch folder");
     m_path = pattern;
@@ -45,20 +48,37 @@ ScratchFolder::~ScratchFolder()
     stdfs::remove_all(m_path, error);
 }
 
-void writeBytes(const std::string &path, const std::string &bytes)
+stdfs::path ScratchFolder::write(const stdfs::path &relative, const std::string &bytes) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    stdfs::path file = m_path / relative;
+    stdfs::create_directories(file.parent_path());
+    writeFile(file, bytes);
+    return file;
 }
 
-std::string readBytes(const std::string &path)
+std::string readFile(const stdfs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return {};
+    std::string bytes;
+    std::error_code error;
+    const std::uintmax_t size = stdfs::file_size(path, error);
+    if (!error)
+        bytes.reserve(static_cast<std::size_t>(size));
+    // Read in blocks: decks in these tests reach 50 MB.
+    std::string block(1 << 16, '\0');
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+void writeFile(const stdfs::path &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    EXPECT_TRUE(out.good()) << "cannot write " << path.string();
 }
 
 std::set<std::string> folderEntries(const stdfs::path &folder)
@@ -93,3 +113,5 @@ int runUnprivileged(const std::function<int()> &check)
     return WEXITSTATUS(status);
 }
 #endif
+
+} // namespace testsupport

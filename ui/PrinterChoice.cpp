@@ -1,4 +1,4 @@
-#include "app/PrinterChoice.h"
+#include "ui/PrinterChoice.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The platform's file calls the deck layer needs: reading a file whole
+// without blocking on a FIFO or reading a device forever, and the steps of a
+// save. One source per platform holds them (SaveFileOpsPosix.cpp,
+// SaveFileOpsWin.cpp). None throws; each reports failure, most with the
+// platform's error number in `error` where the caller decides by it.
+namespace fileops {
+
+enum class ReadResult {
+    Ok,
+    CannotOpen, // missing, or refused (also the write access a load asks for)
+    NotRegular, // a folder, FIFO, device or socket
+    Failed,     // an error while reading, or too large to hold in memory
+};
+
+// Reads the regular file at `path` (links followed) whole. With `forUpdate`
+// the file must also open for writing, as the load asks of the deck.
+ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate = false);
+// Whether readRegularFile would open the file, without reading it.
+ReadResult openRegularFile(const std::string &path, bool forUpdate = false);
+
+// Creates `path` empty and exclusively, for the owner alone.
+bool createExclusive(const std::string &path, int &error);
+// Writes `bytes` into the existing `path`, replacing what it held.
+bool writeFile(const std::string &path, const std::string &bytes);
+// Writes `bytes` over the existing file from its start, cuts it to their
+// length and syncs it; the file keeps its identity (links, owner, mode).
+bool overwriteFile(const std::string &path, const std::string &bytes);
+bool syncFile(const std::string &path);
+// Makes the entries of the folder holding `path` durable.
+void syncFolderOf(const std::string &path);
+// Replaces `to` by `from` in one step.
+bool renameOver(const std::string &from, const std::string &to, int &error);
+// A second name `to` for the file `from`.
+bool hardLink(const std::string &from, const std::string &to, int &error);
+bool removeFile(const std::string &path);
+
+// Whether anything is at `path`; a path that cannot be looked at counts as
+// present.
+bool isPresent(const std::string &path);
+// Whether `path` (links followed) is a regular file that opens for writing.
+bool isWritableRegularFile(const std::string &path);
+// The mode, and where allowed the owner, group, extended attributes and
+// access lists, of `from` onto `to`; a missing `from` gives `to` the mode
+// of an ordinary create.
+bool copyFileAttributes(const std::string &from, const std::string &to);
+// The resolved target of a symbolic link at `path`, or `path` itself.
+std::string followLink(const std::string &path);
+// An absolute, normalised form of `path` to compare and key by.
+std::string normalPath(const std::string &path);
+
+// Holds the folder of `path` for one save or recovery at a time, across
+// processes: a second editor on the same deck waits rather than finishing or
+// sweeping away a save that is still running. Released when it goes out of
+// scope, or when the process ends.
+class FolderLock
+{
+public:
+    explicit FolderLock(const std::string &path);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_handle = -1;
+};
+
+// The names in a folder; empty when it cannot be read.
+std::vector<std::string> folderNames(const std::string &folder);
+// Creates a folder and its parents, for the owner alone.
+bool makeFolders(const std::string &folder);
+
+// The user's folders for lasting program state and for caches, each with
+// the program's own subfolder; empty when the platform gives none.
+std::string userStateFolder();
+std::string userCacheFolder();
+
+// Error numbers the save decides by.
+bool refusesNewFiles(int error);  // the folder may not be written
+bool cannotRenameOver(int error); // a mount point, or another file system
+
+} // namespace fileops

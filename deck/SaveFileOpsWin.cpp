@@ -1,0 +1,305 @@
+#include "deck/SaveFileOps.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#define NOMINMAX
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace stdfs = std::filesystem;
+
+namespace fileops {
+
+namespace {
+
+bool writeAll(int fd, const std::string &bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 20);
+        const int written = ::_write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool isRegularPath(const std::string &path)
+{
+    struct _stat64 status
+    {
+    };
+    return ::_stat64(path.c_str(), &status) == 0 && (status.st_mode & _S_IFREG) != 0;
+}
+
+int errorFromWindows(DWORD code)
+{
+    switch (code) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    default:
+        return EIO;
+    }
+}
+
+std::string programFolder(const char *variable)
+{
+    char *value = nullptr;
+    std::size_t size = 0;
+    if (_dupenv_s(&value, &size, variable) != 0 || value == nullptr)
+        return {};
+    const std::string folder = value;
+    std::free(value);
+    return folder.empty() ? std::string() : (stdfs::path(folder) / "DIZaRuvi").string();
+}
+
+// Opens the regular file at `path`, or says why not in `result`; -1 when it
+// was not opened.
+int openRegular(const std::string &path, bool forUpdate, ReadResult &result)
+{
+    result = ReadResult::CannotOpen;
+    if (path.empty())
+        return -1;
+    if (!isRegularPath(path)) {
+        std::error_code error;
+        if (stdfs::exists(stdfs::path(path), error))
+            result = ReadResult::NotRegular;
+        return -1;
+    }
+    const int fd = ::_open(path.c_str(), (forUpdate ? _O_RDWR : _O_RDONLY) | _O_BINARY);
+    if (fd >= 0)
+        result = ReadResult::Ok;
+    return fd;
+}
+
+} // namespace
+
+ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate)
+{
+    ReadResult opened = ReadResult::CannotOpen;
+    const int fd = openRegular(path, forUpdate, opened);
+    if (fd < 0)
+        return opened;
+    ReadResult result = ReadResult::Ok;
+    try {
+        std::string content;
+        char buffer[65536];
+        for (;;) {
+            const int got = ::_read(fd, buffer, sizeof buffer);
+            if (got > 0)
+                content.append(buffer, static_cast<std::size_t>(got));
+            else if (got == 0)
+                break;
+            else {
+                result = ReadResult::Failed;
+                break;
+            }
+        }
+        if (result == ReadResult::Ok)
+            bytes = std::move(content);
+    } catch (const std::bad_alloc &) {
+        result = ReadResult::Failed;
+    } catch (const std::length_error &) {
+        result = ReadResult::Failed;
+    }
+    ::_close(fd);
+    return result;
+}
+
+ReadResult openRegularFile(const std::string &path, bool forUpdate)
+{
+    ReadResult result = ReadResult::CannotOpen;
+    const int fd = openRegular(path, forUpdate, result);
+    if (fd >= 0)
+        ::_close(fd);
+    return result;
+}
+
+bool createExclusive(const std::string &path, int &error)
+{
+    const int fd =
+        ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    error = fd >= 0 ? 0 : errno;
+    return fd >= 0 && ::_close(fd) == 0;
+}
+
+bool writeFile(const std::string &path, const std::string &bytes)
+{
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+    if (fd < 0)
+        return false;
+    const bool ok = writeAll(fd, bytes);
+    return ::_close(fd) == 0 && ok;
+}
+
+bool overwriteFile(const std::string &path, const std::string &bytes)
+{
+    if (!isRegularPath(path))
+        return false;
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0)
+        return false;
+    const bool ok = writeAll(fd, bytes) &&
+                    ::_chsize_s(fd, static_cast<__int64>(bytes.size())) == 0 && ::_commit(fd) == 0;
+    return ::_close(fd) == 0 && ok;
+}
+
+bool syncFile(const std::string &path)
+{
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::_commit(fd) == 0;
+    return ::_close(fd) == 0 && ok;
+}
+
+void syncFolderOf(const std::string &path)
+{
+    // The file system keeps its folder entries in order on its own.
+    (void)path;
+}
+
+bool renameOver(const std::string &from, const std::string &to, int &error)
+{
+    const bool ok = ::MoveFileExA(from.c_str(), to.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    error = ok ? 0 : errorFromWindows(::GetLastError());
+    return ok;
+}
+
+bool hardLink(const std::string &from, const std::string &to, int &error)
+{
+    const bool ok = ::CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != 0;
+    error = ok ? 0 : errorFromWindows(::GetLastError());
+    return ok;
+}
+
+bool removeFile(const std::string &path)
+{
+    return ::DeleteFileA(path.c_str()) != 0;
+}
+
+bool isPresent(const std::string &path)
+{
+    if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD code = ::GetLastError();
+    return code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND;
+}
+
+bool isWritableRegularFile(const std::string &path)
+{
+    if (!isRegularPath(path))
+        return false;
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0)
+        return false;
+    ::_close(fd);
+    return true;
+}
+
+bool copyFileAttributes(const std::string &from, const std::string &to)
+{
+    // The read-only bit is all a file's mode holds here; a new file keeps
+    // what its create gave it, and its folder's inherited access list.
+    std::error_code error;
+    const stdfs::file_status original = stdfs::status(from, error);
+    if (error)
+        return !stdfs::exists(original);
+    stdfs::permissions(to, original.permissions(), error);
+    return !error;
+}
+
+std::string followLink(const std::string &path)
+{
+    std::error_code error;
+    if (!path.empty() && stdfs::is_symlink(path, error)) {
+        const stdfs::path target = stdfs::canonical(path, error);
+        if (!error)
+            return target.string();
+    }
+    return path;
+}
+
+std::string normalPath(const std::string &path)
+{
+    std::error_code error;
+    stdfs::path normal = stdfs::weakly_canonical(path, error);
+    if (error || normal.is_relative()) {
+        std::error_code absoluteError;
+        normal = stdfs::absolute(path, absoluteError);
+        if (absoluteError)
+            normal = path;
+        normal = normal.lexically_normal();
+    }
+    return normal.string();
+}
+
+// A file being replaced here is opened without sharing by the platform
+// itself; the save takes no lock of its own.
+FolderLock::FolderLock(const std::string &path)
+{
+    (void)path;
+}
+
+FolderLock::~FolderLock() = default;
+
+std::vector<std::string> folderNames(const std::string &folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto it = stdfs::directory_iterator(folder.empty() ? "." : folder, error);
+         !error && it != stdfs::directory_iterator(); it.increment(error))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+bool makeFolders(const std::string &folder)
+{
+    std::error_code error;
+    stdfs::create_directories(folder, error);
+    return stdfs::is_directory(folder, error);
+}
+
+std::string userStateFolder()
+{
+    return programFolder("LOCALAPPDATA");
+}
+
+std::string userCacheFolder()
+{
+    const std::string local = programFolder("LOCALAPPDATA");
+    return local.empty() ? local : (stdfs::path(local) / "Cache").string();
+}
+
+bool refusesNewFiles(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+bool cannotRenameOver(int error)
+{
+    return error == EBUSY || error == EXDEV;
+}
+
+} // namespace fileops

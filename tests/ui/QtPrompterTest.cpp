@@ -1,0 +1,163 @@
+#include "ui/QtPrompter.h"
+
+#include "tests/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace uitest;
+
+namespace {
+
+const char *const kCaption = "DIZaRuvi Question";
+
+// The program's message boxes as the user meets them: a main window with one
+// button that counts its clicks, and the real prompter.
+class QtPrompterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QDialog>();
+        window->resize(200, 100);
+        button = new QPushButton(QStringLiteral("Add"), window.get());
+        button->setGeometry(20, 20, 80, 30);
+        QObject::connect(button, &QPushButton::clicked, window.get(), [this] { ++clicks; });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        prompter.setMainWindow(window.get());
+    }
+
+    void TearDown() override
+    {
+        // No box is left behind.
+        EXPECT_TRUE(shownBoxes().empty());
+        EXPECT_FALSE(leftovers.answered()) << "a box stayed open without an answer";
+    }
+
+    // What a box showed as, seen from inside its own loop.
+    struct Seen
+    {
+        bool anyModal = false;
+        bool theBoxIsTheActiveModal = false;
+        QWidget *parent = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        bool staysOnTop = false;
+        int clicksOnTheWindow = 0;
+    };
+
+    // Shows a box through the prompter; while it is open, clicks the
+    // window's button, then answers with `answer`.
+    std::pair<Prompter::Answer, Seen> showAndAnswer(Prompter::Owner owner,
+                                                    QMessageBox::StandardButton answer)
+    {
+        Seen seen;
+        whenBoxShows([](QMessageBox &box) { return box.windowTitle() == kCaption; },
+                     [&](QMessageBox &box) {
+                         seen.anyModal = QApplication::activeModalWidget() != nullptr;
+                         seen.theBoxIsTheActiveModal = QApplication::activeModalWidget() == &box;
+                         seen.parent = box.parentWidget();
+                         seen.modality = box.windowModality();
+                         seen.staysOnTop = box.windowFlags() & Qt::WindowStaysOnTopHint;
+                         clickThroughWindowSystem(button);
+                         seen.clicksOnTheWindow = clicks;
+                         clickThroughWindowSystem(box.button(answer));
+                     });
+        const Prompter::Answer given =
+            prompter.show("Do you wish to save the changes?", kCaption,
+                          Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, owner);
+        return {given, seen};
+    }
+
+    std::unique_ptr<QDialog> window;
+    QPushButton *button = nullptr;
+    int clicks = 0;
+    QtPrompter prompter;
+    LeftoverBoxGuard leftovers;
+};
+
+TEST_F(QtPrompterTest, ABoxOwnedByTheMainWindowIsModalToIt)
+{
+    const auto [answer, seen] = showAndAnswer(Prompter::Owner::MainWindow, QMessageBox::No);
+
+    EXPECT_EQ(answer, Prompter::Answer::No);
+    EXPECT_TRUE(seen.theBoxIsTheActiveModal);
+    EXPECT_EQ(seen.parent, window.get());
+    EXPECT_EQ(seen.modality, Qt::WindowModal);
+    EXPECT_EQ(seen.clicksOnTheWindow, 0) << "the window took a click while its box was open";
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(QtPrompterTest, ABoxWithoutAnOwnerLeavesTheMainWindowUsable)
+{
+    const auto [answer, seen] = showAndAnswer(Prompter::Owner::None, QMessageBox::Yes);
+
+    EXPECT_EQ(answer, Prompter::Answer::Yes);
+    EXPECT_FALSE(seen.anyModal);
+    EXPECT_EQ(seen.parent, nullptr);
+    EXPECT_EQ(seen.modality, Qt::NonModal);
+    EXPECT_TRUE(seen.staysOnTop) << "it could fall behind the window it asks about";
+    EXPECT_EQ(seen.clicksOnTheWindow, 1);
+}
+
+// While a box without an owner is open the window can be closed; the box
+// then goes, and its question is answered as the answer that changes least,
+// even when the user had answered it just before.
+enum class WindowEnd { Finished, FinishedAfterTheAnswer, Destroyed };
+
+struct WindowEndRow
+{
+    const char *name;
+    WindowEnd end;
+    Prompter::Buttons buttons;
+    Prompter::Answer expected;
+};
+
+void PrintTo(const WindowEndRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class OwnerlessBoxWindowEndTest : public QtPrompterTest,
+                                  public ::testing::WithParamInterface<WindowEndRow>
+{
+};
+
+TEST_P(OwnerlessBoxWindowEndTest, TheBoxGoesWithTheWindow)
+{
+    const WindowEndRow &row = GetParam();
+    whenBoxShows([](QMessageBox &box) { return box.windowTitle() == kCaption; },
+                 [&](QMessageBox &box) {
+                     if (row.end == WindowEnd::FinishedAfterTheAnswer)
+                         clickThroughWindowSystem(box.button(QMessageBox::Yes));
+                     if (row.end == WindowEnd::Destroyed)
+                         window.reset();
+                     else
+                         window->done(QDialog::Rejected);
+                 });
+
+    const Prompter::Answer answer = prompter.show("Overwrite?", kCaption, row.buttons,
+                                                  Prompter::Icon::Question, Prompter::Owner::None);
+
+    EXPECT_EQ(answer, row.expected);
+    EXPECT_TRUE(shownBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QtPrompter, OwnerlessBoxWindowEndTest,
+    ::testing::Values(WindowEndRow{"Finished", WindowEnd::Finished, Prompter::Buttons::YesNoCancel,
+                                   Prompter::Answer::Cancel},
+                      WindowEndRow{"FinishedAfterTheAnswer", WindowEnd::FinishedAfterTheAnswer,
+                                   Prompter::Buttons::YesNo, Prompter::Answer::No},
+                      WindowEndRow{"Destroyed", WindowEnd::Destroyed, Prompter::Buttons::YesNo,
+                                   Prompter::Answer::No}),
+    [](const ::testing::TestParamInfo<WindowEndRow> &row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,165 @@
+// A save that the end of the process broke off, as the next start and the
+// next save find it; and decks that are not plain files.
+
+#include "tests/ui/UiTestSupport.h"
+
+#include "deck/AtomicSave.h"
+#include "tests/support/ScratchFolder.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Globals.h"
+#include "ui/Messages.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace uitest;
+
+namespace {
+
+using testsupport::folderEntries;
+
+namespace stdfs = std::filesystem;
+
+// The real file system, ending the process as a kill would at the rename
+// that puts the master copy in place: the deck is new, the master copy old.
+class DiesBeforeTheMasterCopy final : public SaveFileSystem
+{
+public:
+    explicit DiesBeforeTheMasterCopy(std::string master) : m_master(std::move(master)) {}
+
+    bool createTemporary(const std::string &near, std::string &temporary) override
+    {
+        return m_real->createTemporary(near, temporary);
+    }
+    bool write(const std::string &path, const std::string &bytes) override
+    {
+        return m_real->write(path, bytes);
+    }
+    bool sync(const std::string &path) override { return m_real->sync(path); }
+    bool copyPermissions(const std::string &from, const std::string &to) override
+    {
+        return m_real->copyPermissions(from, to);
+    }
+    bool rename(const std::string &from, const std::string &to) override
+    {
+        if (to == m_master)
+            ::_exit(0);
+        return m_real->rename(from, to);
+    }
+    void syncFolderOf(const std::string &path) override { m_real->syncFolderOf(path); }
+    bool remove(const std::string &path) override { return m_real->remove(path); }
+    bool exists(const std::string &path) override { return m_real->exists(path); }
+    bool canWrite(const std::string &path) override { return m_real->canWrite(path); }
+
+private:
+    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
+    std::string m_master;
+};
+
+// Runs a save of `bytes` in a child process that dies half-way through it.
+void interruptedSave(const TestInstall &install, const std::string &bytes)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DiesBeforeTheMasterCopy fs(install.masterPath());
+        saveSameBytesAtomically({install.deckPath(), install.masterPath()}, bytes, &fs);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not cut off";
+    ASSERT_EQ(readFile(install.deckPath()), bytes);
+    ASSERT_NE(readFile(install.masterPath()), bytes);
+}
+
+std::string completedText(const TestInstall &install)
+{
+    return msg::format(msg::kSaveCompletedFormat, install.deckPath() + "\n" + install.masterPath());
+}
+
+using SaveRecoveryTest = WindowTest;
+
+TEST_F(SaveRecoveryTest, StartFinishesAnInterruptedSaveAndSaysSoOnce)
+{
+    const std::string saved = lfText({"* SAVED BEFORE THE CRASH", "* SECOND LINE"});
+    interruptedSave(install, saved);
+    prompter.expect("Information", Prompter::Answer::Ok);
+
+    startOnDeck();
+
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, completedText(install));
+    EXPECT_EQ(prompter.shown()[0].icon, Prompter::Icon::Information);
+    EXPECT_EQ(prompter.shown()[0].owner, Prompter::Owner::MainWindow);
+    EXPECT_EQ(listLines(), (std::vector<std::string>{"* SAVED BEFORE THE CRASH", "* SECOND LINE"}));
+    EXPECT_EQ(readFile(install.masterPath()), saved);
+    EXPECT_EQ(folderEntries(stdfs::path(install.deckPath()).parent_path()),
+              std::set<std::string>{stdfs::path(install.deckPath()).filename().string()});
+    EXPECT_EQ(folderEntries(install.lineSizeEqnDir()), std::set<std::string>{"LINSZEQN.DAT"});
+
+    // Once: a reload and a save find nothing more to tell.
+    prompter.forget();
+    click(dlg::IDC_BTN_RELOAD);
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    EXPECT_EQ(prompter.shown().size(), 1u);
+}
+
+TEST_F(SaveRecoveryTest, SaveFinishesAnInterruptedSaveFirstThenSaves)
+{
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    const std::vector<std::string> edited = listLines();
+    // Another run of the editor on the same deck died while it saved.
+    interruptedSave(install, lfText({"* FROM THE OTHER RUN"}));
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
+    // The other run's change to the deck is asked about before anything is
+    // recovered or written.
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
+    prompter.expect("Information", Prompter::Answer::Ok);
+
+    triggerMenu(dlg::ID_FILE_SAVE);
+
+    ASSERT_EQ(prompter.shown().size(), 3u);
+    EXPECT_EQ(prompter.shown()[1].text, msg::format(msg::kChangedOnDiskFormat, install.deckPath()));
+    EXPECT_EQ(prompter.shown()[2].text, completedText(install));
+    std::string text;
+    for (const std::string &line : edited)
+        text += line + "\n";
+    EXPECT_EQ(readFile(install.deckPath()), text);
+    EXPECT_EQ(readFile(install.masterPath()), text);
+    EXPECT_EQ(g_bModified, 0);
+}
+
+// A FIFO at the deck's path is neither read (the start does not hang) nor
+// replaced by the save.
+TEST_F(SaveRecoveryTest, AFifoDeckIsNotLoadedAndNotSaved)
+{
+    stdfs::remove(install.deckPath());
+    ASSERT_EQ(::mkfifo(install.deckPath().c_str(), 0666), 0);
+    prompter.expect("Error", Prompter::Answer::Ok);
+    startOnDeck();
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, msg::kUnableToLoadInput);
+
+    click(dlg::IDC_BTN_ADD);
+    prompter.forget();
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Ok);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].text, "Error saving " + install.deckPath() + ".");
+    EXPECT_TRUE(stdfs::is_fifo(install.deckPath()));
+    EXPECT_EQ(g_bModified, 1);
+}
+
+} // namespace
+#endif

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "editor/DeckCheck.h"
+
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+class LineListModel;
+class QLabel;
+class QListView;
+class QPushButton;
+class ProblemListModel;
+
+// The reason shown for a problem, in the deck's bytes (Latin-1).
+std::string deckProblemText(const DeckProblem &problem);
+
+// The modeless Deck Check window: the deck's problems by line, each with its
+// reason. Activating one (double click, Enter) shows its line through
+// `showLine`. While the window is open it checks again after every change
+// to the deck; the check only reads the deck.
+class DeckCheckWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DeckCheckWindow(QWidget *owner, const LineListModel &model, std::function<void(int)> showLine);
+
+    // Shows the window with the deck checked.
+    void showChecked();
+    // Checks the deck again if it changed since the last check.
+    void ensureChecked();
+    const std::vector<DeckProblem> &problems() const;
+    // The line of the first problem after `line` (before it, going
+    // backward), wrapping round the deck; the problem is made current in the
+    // list. -1 when there is none.
+    int stepFrom(int line, bool forward);
+
+    QListView *problemList() const { return m_list; }
+    QPushButton *recheckButton() const { return m_recheck; }
+    QLabel *summary() const { return m_summary; }
+
+public slots:
+    void recheck();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void deckChanged();
+    void activate(const QModelIndex &index);
+
+    const LineListModel &m_model;
+    std::function<void(int)> m_showLine;
+    ProblemListModel *m_problems = nullptr;
+    QListView *m_list = nullptr;
+    QLabel *m_summary = nullptr;
+    QPushButton *m_recheck = nullptr;
+    bool m_stale = true;
+    bool m_recheckQueued = false;
+};
