@@ -12,8 +12,11 @@
 #include "ui/AddedMenu.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CardToolTips.h"
+#include "ui/CompareWindow.h"
+#include "ui/DeckHistory.h"
 #include "ui/DeckNavigator.h"
 #include "ui/DialogTemplate.h"
+#include "ui/DiskGuard.h"
 #include "ui/DropDownList.h"
 #include "ui/EquationFileCommands.h"
 #include "ui/FieldEdit.h"
@@ -151,7 +154,8 @@ protected:
 } // namespace
 
 CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
-    : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this))
+    : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this)),
+      m_diskGuard(std::make_unique<DiskGuard>())
 {
     m_nDataType = kMirrorNoDataType;
     setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
@@ -162,6 +166,14 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
+    // Undo and redo show the line they touched as Edit Line does.
+    m_history = new DeckHistory(
+        *m_lineModel,
+        [this](int row) {
+            selectIndex(row);
+            OnEditLine();
+        },
+        this);
     buildMenu();
     buildControls();
     connectCommands();
@@ -202,6 +214,18 @@ void CDIZaRuviDlg::buildMenu()
         action->setData(item.command);
         m_menuActions.insert(item.command, action);
     }
+    // The items this editor adds after the template's own: undo and redo
+    // first in the Edit menu, then the added table's items.
+    m_history->addMenuItems(menus.value(QStringLiteral("&Edit")));
+    QMenu *file = menus.value(QStringLiteral("&File"));
+    file->addSeparator();
+    QAction *compare = file->addAction(QString::fromLatin1(CompareWindow::kMenuText));
+    m_menuActions.insert(CompareWindow::kCommand, compare);
+    connect(compare, &QAction::triggered, this, [this] {
+        auto *window = new CompareWindow(g_szInputFile, m_lineModel->lines(), m_lineEnd, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->open();
+    });
     dlg::addMenuItems(this, menus, m_menuActions);
 }
 
@@ -367,6 +391,7 @@ void CDIZaRuviDlg::setControlSettings()
 void CDIZaRuviDlg::setDeck(std::vector<std::string> lines, LineEnd lineEnd)
 {
     m_lineEnd = lineEnd;
+    m_history->clear();
     m_lineModel->setLines(std::move(lines));
     m_lstLines->scrollToTop();
 }
@@ -443,6 +468,7 @@ void CDIZaRuviDlg::OnFileSave()
 
 void CDIZaRuviDlg::OnAddLine()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kAddLine);
     AppendLine(false);
 }
 
@@ -462,6 +488,7 @@ void CDIZaRuviDlg::AppendLine(bool forCopy)
 
 void CDIZaRuviDlg::OnInsertLine()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kInsertLine);
     const int selected = selectedIndex();
     m_lineModel->insertLine(selected, std::string(1, card::kComment));
     selectIndex(selected);
@@ -470,6 +497,7 @@ void CDIZaRuviDlg::OnInsertLine()
 
 void CDIZaRuviDlg::OnDeleteLine()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kDeleteLine);
     const int selected = selectedIndex();
     m_lineModel->removeLine(selected);
     // The view moves the selection to a neighbour of a removed selected row;
@@ -490,6 +518,7 @@ void CDIZaRuviDlg::OnEditLine()
 
 void CDIZaRuviDlg::OnCopyLine()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kCopyLine);
     OnEditLine();
     AppendLine(true);
     g_bModified = 1;
@@ -552,6 +581,7 @@ LineFields CDIZaRuviDlg::readForm() const
 
 void CDIZaRuviDlg::OnApply()
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kApply);
     const int selected = selectedIndex();
     if (selected < 0)
         return;
@@ -586,6 +616,7 @@ void CDIZaRuviDlg::OnClear()
 
 void CDIZaRuviDlg::OnSelChangeCardType(int index)
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kCardType);
     m_nCardType = index;
     if (index == LineFields::Comment) {
         EnableFields(false);
@@ -597,6 +628,7 @@ void CDIZaRuviDlg::OnSelChangeCardType(int index)
 
 void CDIZaRuviDlg::OnSelChangeDataType(int index)
 {
+    const DeckHistory::Step step(*m_history, DeckHistory::kDataType);
     if (index != LineFields::Equation && index != LineFields::Continuation)
         return;
     OnApply();

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class DeckHistory;
+class DiskGuard;
 class DeckNavigator;
 class FieldEdit;
 class FocusFallback;
@@ -82,6 +84,8 @@ public:
     QAction *menuAction(int command) const { return m_menuActions.value(command); }
 
     LineListModel &lineModel() { return *m_lineModel; }
+    DeckHistory &history() { return *m_history; }
+    DiskGuard &diskGuard() { return *m_diskGuard; }
     // Find, Go To Line and the deck check.
     DeckNavigator &navigator() { return *m_navigator; }
     Prompter &prompter() { return *m_environment.prompter; }
@@ -157,6 +161,8 @@ private:
     QHash<int, QAction *> m_menuActions;
     QMenuBar *m_menuBar = nullptr;
     LineListModel *m_lineModel = nullptr;
+    DeckHistory *m_history = nullptr;
+    std::unique_ptr<DiskGuard> m_diskGuard;
     DeckNavigator *m_navigator = nullptr;
     FocusFallback *m_focusFallback = nullptr;
 

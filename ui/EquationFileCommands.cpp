@@ -4,6 +4,7 @@
 #include "deck/EquationFile.h"
 #include "deck/Paths.h"
 #include "ui/CDIZaRuviDlg.h"
+#include "ui/DiskGuard.h"
 #include "ui/Globals.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
@@ -68,6 +69,8 @@ void LoadEquationFile(CDIZaRuviDlg &window)
         return;
     }
     g_bModified = 0;
+    window.diskGuard().rememberLoaded(g_szInputFile, bytes,
+                                      joinPath(g_szLineSizeEqnDir, kMasterFileName));
     DeckText deck = parseDeck(bytes);
     bytes = std::string();
     window.setDeck(std::move(deck.lines), deck.lineEnd);
@@ -117,13 +120,20 @@ int SaveEquationFile(CDIZaRuviDlg &window)
     // Without an input file there is nothing to save to, the master copy
     // included.
     if (!g_szInputFile.empty()) {
+        const std::string masterPath = joinPath(g_szLineSizeEqnDir, kMasterFileName);
+        // Another program's change to either file is not overwritten unasked.
+        const WindowCloseWatch watch(&window);
+        if (!window.diskGuard().confirmOverwrite(prompter, g_szInputFile, masterPath) ||
+            watch.closed())
+            return kOverwriteDeclined;
         // The deck's bytes are built once, straight from its blocks, and
         // serve both files.
         const std::string bytes = serializeDeck(window.lineModel().lines(), window.lineEnd());
         RecoverInterruptedSave(window);
         saved =
-            saveSameBytesAtomically({g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)},
-                                    bytes, window.saveFileSystem());
+            saveSameBytesAtomically({g_szInputFile, masterPath}, bytes, window.saveFileSystem());
+        if (saved)
+            window.diskGuard().rememberSaved(g_szInputFile, masterPath, bytes);
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

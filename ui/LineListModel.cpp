@@ -35,6 +35,8 @@ void LineListModel::insertLine(int row, std::string line)
 {
     if (row < 0 || row > count())
         row = count();
+    if (m_recorder)
+        m_recorder({LineChange::Kind::Insert, row, {}, line});
     beginInsertRows(QModelIndex(), row, row);
     m_lines.insert(static_cast<std::size_t>(row), std::move(line));
     endInsertRows();
@@ -44,6 +46,8 @@ void LineListModel::removeLine(int row)
 {
     if (row < 0 || row >= count())
         return;
+    if (m_recorder)
+        m_recorder({LineChange::Kind::Remove, row, this->line(row), {}});
     beginRemoveRows(QModelIndex(), row, row);
     m_lines.remove(static_cast<std::size_t>(row));
     endRemoveRows();
@@ -53,6 +57,8 @@ void LineListModel::replaceLine(int row, std::string line)
 {
     if (row < 0 || row >= count())
         return;
+    if (m_recorder)
+        m_recorder({LineChange::Kind::Replace, row, this->line(row), line});
     m_lines.replace(static_cast<std::size_t>(row), std::move(line));
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::DisplayRole});

@@ -4,6 +4,20 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
+#include <string>
+
+// One change to one line, as the undo history keeps it: the line before and
+// after (an insert has no before, a remove no after).
+struct LineChange
+{
+    enum class Kind { Insert, Remove, Replace };
+    Kind kind;
+    int row;
+    std::string before;
+    std::string after;
+};
+
 // The deck's lines for the line list view: one row per line, shown through
 // Latin-1 so that every byte is seen and none is changed.
 class LineListModel : public QAbstractListModel
@@ -33,6 +47,14 @@ public:
     void removeLine(int row);
     void replaceLine(int row, std::string line);
 
+    // Called with every insert, remove and replace, before the list changes;
+    // a new deck (setLines) is not reported.
+    void setChangeRecorder(std::function<void(LineChange)> recorder)
+    {
+        m_recorder = std::move(recorder);
+    }
+
 private:
     LineList m_lines;
+    std::function<void(LineChange)> m_recorder;
 };

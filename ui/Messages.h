@@ -42,6 +42,14 @@ inline constexpr const char *kSaveUnfinishedFormat =
     "files may not hold the same lines until it is; it will be tried again at the next start "
     "and before the next save:\n\n%s";
 
+inline constexpr const char *kChangedOnDiskFormat =
+    "%s has been changed by another program since it was loaded.\n\nOverwrite it anyway?";
+
+// Compare with Saved
+inline constexpr const char *kCompareCaption = "Compare with Saved";
+inline constexpr const char *kNoDifferences = "No differences.";
+inline constexpr const char *kMoreDifferencesFormat = "%s more differences are not shown.";
+
 // Symbols
 inline constexpr const char *kUnableToLoadSymbols = "Unable to load symbols file";
 

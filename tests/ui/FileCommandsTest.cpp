@@ -88,8 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kQuestion, Prompter::Answer::Yes}, {kWarning, Prompter::Answer::No}},
                   ListAfter::Disk,
                   0},
+        // The deck on disk changed since the load: the save asks about that too.
         ReloadRow{"YesThenOverwrite",
-                  {{kQuestion, Prompter::Answer::Yes}, {kWarning, Prompter::Answer::Yes}},
+                  {{kQuestion, Prompter::Answer::Yes},
+                   {kWarning, Prompter::Answer::Yes},
+                   {kWarning, Prompter::Answer::Yes}},
                   ListAfter::Saved,
                   0}),
     [](const auto &instance) { return std::string(instance.param.name); });

@@ -121,12 +121,16 @@ TEST_F(SaveRecoveryTest, SaveFinishesAnInterruptedSaveFirstThenSaves)
     // Another run of the editor on the same deck died while it saved.
     interruptedSave(install, lfText({"* FROM THE OTHER RUN"}));
     prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
+    // The other run's change to the deck is asked about before anything is
+    // recovered or written.
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
     prompter.expect("Information", Prompter::Answer::Ok);
 
     triggerMenu(dlg::ID_FILE_SAVE);
 
-    ASSERT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(prompter.shown()[1].text, completedText(install));
+    ASSERT_EQ(prompter.shown().size(), 3u);
+    EXPECT_EQ(prompter.shown()[1].text, msg::format(msg::kChangedOnDiskFormat, install.deckPath()));
+    EXPECT_EQ(prompter.shown()[2].text, completedText(install));
     std::string text;
     for (const std::string &line : edited)
         text += line + "\n";

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -260,14 +261,21 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
           {"&Save...", true},
           {"Save &As...", false},
           {nullptr, true},
-          {"E&xit", true}}},
+          {"E&xit", true},
+          // The editor's own items, after the template's.
+          {nullptr, true},
+          {"&Compare with Saved...", true}}},
         {"&Edit",
          {{"&Add Line", true},
           {"&Insert Line", true},
           {"&Delete Line", true},
           {"&Edit Line", true},
           {"&Copy Line", true},
-          // The editor's own items follow the template's.
+          // The editor's own items follow the template's: undo and redo,
+          // then the added table's items.
+          {nullptr, true},
+          {"&Undo", false, "Ctrl+Z"},
+          {"&Redo", false, "Ctrl+Y; Ctrl+Shift+Z"},
           {nullptr, true},
           {"&Find...", true, "Ctrl+F"},
           {"Find &Next", true, "F3"},
@@ -292,12 +300,26 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
                 EXPECT_EQ(action->text(), QLatin1String(item.text));
             }
             EXPECT_EQ(action->isEnabled(), item.enabled) << (item.text ? item.text : "separator");
-            EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(item.shortcut)))
-                << (item.text ? item.text : "separator");
+            const QList<QKeySequence> shortcuts =
+                *item.shortcut ? QKeySequence::listFromString(QLatin1String(item.shortcut))
+                               : QList<QKeySequence>();
+            EXPECT_EQ(action->shortcuts(), shortcuts) << (item.text ? item.text : "separator");
         }
     }
     EXPECT_EQ(window().menuAction(dlg::ID_FILE_OPEN)->text(), "&Open...");
     EXPECT_EQ(window().menuAction(dlg::ID_FILE_SAVE_AS)->text(), "Save &As...");
+    // No key is claimed twice among the window's commands, in menus or not.
+    QHash<QKeySequence, QString> owners;
+    for (const QAction *action : window().findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            EXPECT_FALSE(owners.contains(key))
+                << key.toString().toStdString() << ": " << owners.value(key).toStdString()
+                << " and " << action->text().toStdString();
+            owners.insert(key, action->text());
+        }
+    }
+    EXPECT_TRUE(owners.contains(QKeySequence(QStringLiteral("Ctrl+Z"))));
+    EXPECT_TRUE(owners.contains(QKeySequence(QStringLiteral("F8"))));
 }
 
 // The program's one window is a normal top-level window to the window

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What a file on disk was when the editor last read or wrote it, so that a
+// change made by another program can be noticed before a save overwrites it.
+struct FileFingerprint
+{
+    bool known = false;  // false until a load or a save has looked
+    bool exists = false; // a missing file is remembered as missing
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0; // the modification time in the clock's ticks
+    bool hashed = false;       // whether `hash` was taken
+    std::uint64_t hash = 0;    // of the whole content
+};
+
+// A hash of `bytes`, the same whether taken at once or as a file is read.
+std::uint64_t contentHash(std::string_view bytes);
+
+// The file at `path` with the content the caller already has in hand (just
+// read or just written): its size and time from the file system, its hash
+// from `bytes`, with no second read.
+FileFingerprint fingerprintWithContent(const std::string &path, std::string_view bytes);
+// The file at `path` as the file system describes it, without reading it:
+// no hash, so any later change of its time counts as a change.
+FileFingerprint fingerprintOf(const std::string &path);
+
+// Whether the file is no longer what `remembered` says. A file missing then
+// and now is unchanged; a file whose time moved but whose content is the
+// same (touched, or rewritten with the same bytes) is unchanged when its hash
+// was taken; nothing remembered is no change.
+bool changedSince(const std::string &path, const FileFingerprint &remembered);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "deck/FileFingerprint.h"
+
+#include <string>
+#include <string_view>
+
+class Prompter;
+
+// Remembers what the deck and its master copy were on disk when they were
+// last loaded or saved, and asks before a save overwrites a file that
+// another program has changed since.
+class DiskGuard
+{
+public:
+    // After a load: the deck's bytes are in hand; the master copy is only
+    // looked at, not read, so the load reads nothing more than the deck.
+    void rememberLoaded(const std::string &deckPath, std::string_view deckBytes,
+                        const std::string &masterPath);
+    // After a save: both files hold `bytes`.
+    void rememberSaved(const std::string &deckPath, const std::string &masterPath,
+                       std::string_view bytes);
+
+    // Asks about each file that is on disk and changed, in turn; true when
+    // nothing changed or every question was answered Yes.
+    bool confirmOverwrite(Prompter &prompter, const std::string &deckPath,
+                          const std::string &masterPath) const;
+
+private:
+    FileFingerprint m_deck;
+    FileFingerprint m_master;
+};
