@@ -193,7 +193,13 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     new HelpRouter(this, [this](std::uint64_t context) { m_environment.winHelp(context); });
 }
 
-CDIZaRuviDlg::~CDIZaRuviDlg() = default;
+CDIZaRuviDlg::~CDIZaRuviDlg()
+{
+    // The history stops listening to the line model as it goes; it must go
+    // while the model is still there (children go in the order they came).
+    delete m_history;
+    m_history = nullptr;
+}
 
 void CDIZaRuviDlg::buildMenu()
 {
