@@ -315,31 +315,6 @@ bool copyFileAttributes(const std::string &from, const std::string &to)
     return ::fchmod(target.get(), original.st_mode & 07777) == 0;
 }
 
-std::string followLink(const std::string &path)
-{
-    std::error_code error;
-    if (!path.empty() && stdfs::is_symlink(path, error)) {
-        const stdfs::path target = stdfs::canonical(path, error);
-        if (!error)
-            return target.string();
-    }
-    return path;
-}
-
-std::string normalPath(const std::string &path)
-{
-    std::error_code error;
-    stdfs::path normal = stdfs::weakly_canonical(path, error);
-    if (error || normal.is_relative()) {
-        std::error_code absoluteError;
-        normal = stdfs::absolute(path, absoluteError);
-        if (absoluteError)
-            normal = path;
-        normal = normal.lexically_normal();
-    }
-    return normal.string();
-}
-
 FolderLock::FolderLock(const std::string &path)
 {
     const stdfs::path folder = stdfs::path(path).parent_path();

@@ -230,31 +230,6 @@ bool copyFileAttributes(const std::string &from, const std::string &to)
     return !error;
 }
 
-std::string followLink(const std::string &path)
-{
-    std::error_code error;
-    if (!path.empty() && stdfs::is_symlink(path, error)) {
-        const stdfs::path target = stdfs::canonical(path, error);
-        if (!error)
-            return target.string();
-    }
-    return path;
-}
-
-std::string normalPath(const std::string &path)
-{
-    std::error_code error;
-    stdfs::path normal = stdfs::weakly_canonical(path, error);
-    if (error || normal.is_relative()) {
-        std::error_code absoluteError;
-        normal = stdfs::absolute(path, absoluteError);
-        if (absoluteError)
-            normal = path;
-        normal = normal.lexically_normal();
-    }
-    return normal.string();
-}
-
 // A file being replaced here is opened without sharing by the platform
 // itself; the save takes no lock of its own.
 FolderLock::FolderLock(const std::string &path)
