@@ -33,7 +33,7 @@ protected:
         EXPECT_TRUE(text->isReadOnly());
         EXPECT_EQ(text->font().family(),
                   QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-        const QString listing = shown->text();
+        QString listing = shown->text();
         shown->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return listing;

@@ -77,7 +77,7 @@ protected:
     {
         const FormSnapshot shown = form();
         click(dlg::IDC_BTN_EDIT);
-        const FormSnapshot edited = form();
+        FormSnapshot edited = form();
         EXPECT_EQ(shown, edited);
         return edited;
     }
