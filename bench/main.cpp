@@ -965,7 +965,8 @@ int Benchmark::run()
                 "same change to a std::vector<std::string>; memory: the file's size on disk,\n"
                 "the figure being the resident set's growth when a fresh editor loads the deck;\n"
                 "start-up: a bare QDialog in a fresh process, spawn to first paint).\n"
-                "Commands are judged on +redraw.\n");
+                "Commands are judged on +redraw. Held: the longest stretch in which the\n"
+                "window took no events (+redraw: the whole command, to its repaint).\n");
     for (const std::string &note : m_notes)
         std::printf("note: %s\n", note.c_str());
     if (m_prompter.unexpected > 0)
