@@ -1,9 +1,9 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 // Where the lines of a printed deck go. Everything here is in the printer's
@@ -68,7 +68,5 @@ struct PrintPage
 // `bytes`, which must outlive them.
 std::vector<PrintPage> layoutPages(std::string_view bytes, int copies, int charWidth, int lineStep);
 // A string that dies with the call would leave the pages pointing nowhere.
-template <class Bytes>
-requires std::is_same_v<Bytes, std::string> std::vector<PrintPage>
-layoutPages(Bytes &&bytes, int copies, int charWidth, int lineStep)
-= delete;
+template <std::same_as<std::string> Bytes>
+std::vector<PrintPage> layoutPages(Bytes &&bytes, int copies, int charWidth, int lineStep) = delete;
