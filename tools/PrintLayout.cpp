@@ -11,12 +11,16 @@ FontCells fontCells(int pageWidth, bool hasSettings, int orientation)
     return font;
 }
 
-std::vector<std::string> printPieces(std::string_view bytes)
+namespace {
+
+// The pieces as views into `bytes`: a piece never spans a line end, so each
+// is one run of the file's bytes.
+std::vector<std::string_view> pieceViews(std::string_view bytes)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string_view> pieces;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::string piece;
+        const std::size_t start = pos;
         std::size_t taken = 0;
         while (pos < bytes.size() && taken < kPrintPieceMax) {
             if (bytes[pos] == '\n') {
@@ -27,17 +31,25 @@ std::vector<std::string> printPieces(std::string_view bytes)
                 pos += 2;
                 break;
             }
-            piece += bytes[pos++];
+            ++pos;
             ++taken;
         }
-        pieces.push_back(std::move(piece));
+        pieces.push_back(bytes.substr(start, taken));
     }
     return pieces;
 }
 
+} // namespace
+
+std::vector<std::string> printPieces(std::string_view bytes)
+{
+    const std::vector<std::string_view> views = pieceViews(bytes);
+    return {views.begin(), views.end()};
+}
+
 std::vector<PrintPage> layoutPages(std::string_view bytes, int copies, int charWidth, int lineStep)
 {
-    const std::vector<std::string> pieces = printPieces(bytes);
+    const std::vector<std::string_view> pieces = pieceViews(bytes);
     const int x = kLeftMarginCells * charWidth;
     const int topOfLaterPage = kTopMarginSteps * lineStep;
 
@@ -49,7 +61,7 @@ std::vector<PrintPage> layoutPages(std::string_view bytes, int copies, int charW
             n = 0;
             y = topOfLaterPage;
         }
-        for (const std::string &piece : pieces) {
+        for (const std::string_view piece : pieces) {
             pages.back().lines.push_back({x, y, piece});
             y += lineStep;
             ++n;

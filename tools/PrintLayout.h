@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,11 +43,13 @@ FontCells fontCells(int pageWidth, bool hasSettings, int orientation);
 // Pieces are returned without their line ends.
 std::vector<std::string> printPieces(std::string_view bytes);
 
+// A piece placed on its page. Its text is a view into the bytes laid out,
+// so a deck of a million lines is laid out without a copy of each.
 struct PrintedLine
 {
     int x = 0;
     int y = 0; // top of the line's cell
-    std::string text;
+    std::string_view text;
 
     bool operator==(const PrintedLine &) const = default;
 };
@@ -61,5 +64,9 @@ struct PrintPage
 // new page, so a copy whose line count is a multiple of 61 leaves a page
 // without lines behind it, and the last page is always without lines.
 // The first line of the job stands at the top (y = 0); the first line of
-// every later page stands four line steps down.
+// every later page stands four line steps down. The pages' texts point into
+// `bytes`, which must outlive them.
 std::vector<PrintPage> layoutPages(std::string_view bytes, int copies, int charWidth, int lineStep);
+// A string that dies with the call would leave the pages pointing nowhere.
+template <std::same_as<std::string> Bytes>
+std::vector<PrintPage> layoutPages(Bytes &&bytes, int copies, int charWidth, int lineStep) = delete;

@@ -10,6 +10,7 @@
 #include "tools/DeckPrinter.h"
 #include "tools/ProgramRunner.h"
 #include "ui/AddedMenu.h"
+#include "ui/BusyCursor.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CardToolTips.h"
 #include "ui/CompareWindow.h"
@@ -91,11 +92,7 @@ void fillList(QComboBox *box, const auto &labels)
 class BusyWithoutInput : public QObject
 {
 public:
-    BusyWithoutInput()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::instance()->installEventFilter(this);
-    }
+    BusyWithoutInput() { QCoreApplication::instance()->installEventFilter(this); }
     ~BusyWithoutInput() override
     {
         // What the window system delivered or the thread posted up to now is
@@ -103,7 +100,6 @@ public:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::instance()->removeEventFilter(this);
-        QApplication::restoreOverrideCursor();
     }
     BusyWithoutInput(const BusyWithoutInput &) = delete;
     BusyWithoutInput &operator=(const BusyWithoutInput &) = delete;
@@ -149,6 +145,10 @@ protected:
             return QObject::eventFilter(watched, event);
         }
     }
+
+private:
+    // Up first and down last: the wait shows for as long as input is eaten.
+    BusyCursor m_cursor;
 };
 
 } // namespace
@@ -779,14 +779,16 @@ int CDIZaRuviDlg::PrintEquationFile(const std::string &folder, const std::string
         progress.setAutoReset(false);
         progress.setAutoClose(false);
         progress.setValue(0);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const int printed = printDeckFile(printer, path, [&progress](int done, int count) {
-            progress.setMaximum(count);
-            // A modal progress dialog takes its events here, its Cancel among them.
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        });
-        QApplication::restoreOverrideCursor();
+        int printed = kPrintCancelled;
+        {
+            const BusyCursor busy;
+            printed = printDeckFile(printer, path, [&progress](int done, int count) {
+                progress.setMaximum(count);
+                // A modal progress dialog takes its events here, its Cancel among them.
+                progress.setValue(done);
+                return !progress.wasCanceled();
+            });
+        }
         progress.close();
         if (printed == kPrinterNotOpened) {
             const std::string name = printer.outputFormat() == QPrinter::PdfFormat

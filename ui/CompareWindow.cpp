@@ -1,6 +1,7 @@
 #include "ui/CompareWindow.h"
 
 #include "deck/LineList.h"
+#include "ui/BusyCursor.h"
 #include "ui/Messages.h"
 
 #include <QDialogButtonBox>
@@ -24,6 +25,9 @@ CompareWindow::CompareWindow(const std::string &deckPath, const LineList &lines,
                              QWidget *parent)
     : QDialog(parent)
 {
+    // The saved deck is read and the whole deck compared: a while with a
+    // large one.
+    const BusyCursor busy;
     setWindowTitle(QString::fromLatin1(msg::kCompareCaption));
     // A deck missing on disk compares as an empty one: every line is new.
     QByteArray saved;

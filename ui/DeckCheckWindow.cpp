@@ -1,6 +1,7 @@
 #include "ui/DeckCheckWindow.h"
 
 #include "deck/CardLine.h"
+#include "ui/BusyCursor.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
 
@@ -187,6 +188,8 @@ void DeckCheckWindow::showEvent(QShowEvent *event)
 
 void DeckCheckWindow::recheck()
 {
+    // The whole deck is checked: a while with a large one.
+    const BusyCursor busy;
     m_stale = false;
     m_problems->setProblems(checkDeck(m_model.lines()));
     const std::size_t count = problems().size();

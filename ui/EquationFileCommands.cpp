@@ -3,6 +3,7 @@
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
 #include "deck/Paths.h"
+#include "ui/BusyCursor.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/DiskGuard.h"
 #include "ui/Globals.h"
@@ -61,6 +62,8 @@ void LoadEquationFile(CDIZaRuviDlg &window)
         if (watch.closed())
             return;
     }
+    // Reading, splitting and showing a large deck takes a while.
+    const BusyCursor busy;
     std::string bytes;
     if (readEquationFile(g_szInputFile, bytes) != ReadStatus::Ok) {
         // The file went away or was locked while the question was open.
@@ -120,6 +123,9 @@ int SaveEquationFile(CDIZaRuviDlg &window)
     // Without an input file there is nothing to save to, the master copy
     // included.
     if (!g_szInputFile.empty()) {
+        // Checking the files on disk and writing both takes a while with a
+        // large deck; a box shown meanwhile shows the normal pointer.
+        const BusyCursor busy;
         const std::string masterPath = joinPath(g_szLineSizeEqnDir, kMasterFileName);
         // Another program's change to either file is not overwritten unasked.
         const WindowCloseWatch watch(&window);

@@ -1,5 +1,7 @@
 #include "ui/QtPrompter.h"
 
+#include "ui/BusyCursor.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -50,6 +52,8 @@ Prompter::Answer QtPrompter::showOwnedBy(QWidget *window, const std::string &tex
 Prompter::Answer QtPrompter::showBox(QWidget *parent, const std::string &text,
                                      const std::string &caption, Buttons buttons, Icon icon)
 {
+    // A box shown in the middle of a long operation takes input, and shows it.
+    const NormalCursor normal;
     QMessageBox box(messageIcon(icon), QString::fromLocal8Bit(caption),
                     QString::fromLocal8Bit(text), standardButtons(buttons), parent);
     int pressed = 0;

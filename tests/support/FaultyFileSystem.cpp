@@ -90,6 +90,8 @@ bool FaultyFileSystem::pass(SaveCall call, const std::string &path)
     const int inFolder = countOf(true);
     const int inAll = countOf(false);
     steps.push_back({call, folder, inFolder, record});
+    if (watch)
+        watch(call);
     if (!m_fault || m_fault->call != call)
         return true;
     const bool fails =

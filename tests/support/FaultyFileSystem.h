@@ -2,6 +2,7 @@
 
 #include "deck/AtomicSave.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +56,8 @@ public:
 
     // Every step since the last arm, in order.
     std::vector<Step> steps;
+    // Told of every call as it comes, before it is carried out.
+    std::function<void(SaveCall)> watch;
 
     bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override;
     bool write(const std::string &temporaryPath, const std::string &bytes) override;

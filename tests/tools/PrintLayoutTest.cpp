@@ -111,7 +111,8 @@ TEST(LayoutPagesTest, LeftEdgeIsFourCells)
 
 TEST(LayoutPagesTest, SixtyTwoLinesPutTheLastOnPageTwoFourStepsDown)
 {
-    const std::vector<PrintPage> pages = layoutPages(numberedLines(62), 1, kW, kS);
+    const std::string bytes = numberedLines(62);
+    const std::vector<PrintPage> pages = layoutPages(bytes, 1, kW, kS);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(placed(pages[0]), expectedRun(1, 61, 0));
     EXPECT_EQ(placed(pages[1]), expectedRun(62, 1, 4 * kS));
@@ -123,7 +124,8 @@ TEST(LayoutPagesTest, SixtyTwoLinesPutTheLastOnPageTwoFourStepsDown)
 
 TEST(LayoutPagesTest, EachCopyStartsOnANewPageFourStepsDown)
 {
-    const std::vector<PrintPage> pages = layoutPages(numberedLines(10), 2, kW, kS);
+    const std::string bytes = numberedLines(10);
+    const std::vector<PrintPage> pages = layoutPages(bytes, 2, kW, kS);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(placed(pages[0]), expectedRun(1, 10, 0));
     EXPECT_EQ(placed(pages[1]), expectedRun(1, 10, 4 * kS));
@@ -132,7 +134,8 @@ TEST(LayoutPagesTest, EachCopyStartsOnANewPageFourStepsDown)
 
 TEST(LayoutPagesTest, FullPageLeavesAPageWithoutLinesBeforeTheNextCopy)
 {
-    const std::vector<PrintPage> pages = layoutPages(numberedLines(61), 2, kW, kS);
+    const std::string bytes = numberedLines(61);
+    const std::vector<PrintPage> pages = layoutPages(bytes, 2, kW, kS);
     ASSERT_EQ(pages.size(), 5u);
     EXPECT_EQ(placed(pages[0]), expectedRun(1, 61, 0));
     EXPECT_TRUE(pages[1].lines.empty());
@@ -144,7 +147,8 @@ TEST(LayoutPagesTest, FullPageLeavesAPageWithoutLinesBeforeTheNextCopy)
 TEST(LayoutPagesTest, LongLineCountsTwiceTowardThePage)
 {
     const std::string longLine = std::string(133, 'a') + std::string(67, 'b') + "\n";
-    const std::vector<PrintPage> pages = layoutPages(numberedLines(60) + longLine, 1, kW, kS);
+    const std::string bytes = numberedLines(60) + longLine;
+    const std::vector<PrintPage> pages = layoutPages(bytes, 1, kW, kS);
     ASSERT_EQ(pages.size(), 3u);
     ASSERT_EQ(pages[0].lines.size(), 61u);
     EXPECT_EQ(pages[0].lines.back().text, std::string(133, 'a'));

@@ -1,6 +1,7 @@
 #include "ui/QtPrompter.h"
 
 #include "tests/ui/UiTestSupport.h"
+#include "ui/BusyCursor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -105,6 +106,33 @@ TEST_F(QtPrompterTest, ABoxWithoutAnOwnerLeavesTheMainWindowUsable)
     EXPECT_EQ(seen.modality, Qt::NonModal);
     EXPECT_TRUE(seen.staysOnTop) << "it could fall behind the window it asks about";
     EXPECT_EQ(seen.clicksOnTheWindow, 1);
+}
+
+// A box shown in the middle of a long operation shows the normal pointer,
+// whoever owns it; the operation's wait cursor comes back after it.
+TEST_F(QtPrompterTest, ABoxInABusySpanShowsTheNormalPointer)
+{
+    for (const Prompter::Owner owner : {Prompter::Owner::MainWindow, Prompter::Owner::None}) {
+        std::optional<Qt::CursorShape> whileAsked;
+        std::optional<Qt::CursorShape> afterwards;
+        {
+            const BusyCursor busy;
+            whenBoxShows([](QMessageBox &box) { return box.windowTitle() == kCaption; },
+                         [&](QMessageBox &box) {
+                             if (const QCursor *cursor = QApplication::overrideCursor())
+                                 whileAsked = cursor->shape();
+                             clickThroughWindowSystem(box.button(QMessageBox::Yes));
+                         });
+            EXPECT_EQ(prompter.show("Do you wish to save the changes?", kCaption,
+                                    Prompter::Buttons::YesNo, Prompter::Icon::Question, owner),
+                      Prompter::Answer::Yes);
+            if (const QCursor *cursor = QApplication::overrideCursor())
+                afterwards = cursor->shape();
+        }
+        EXPECT_EQ(whileAsked, Qt::ArrowCursor) << static_cast<int>(owner);
+        EXPECT_EQ(afterwards, Qt::WaitCursor) << static_cast<int>(owner);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 // While a box without an owner is open the window can be closed; the box
