@@ -59,34 +59,37 @@ bool hashFile(const std::string &path, std::uint64_t &hash)
 void ContentHasher::update(std::string_view bytes)
 {
     m_length += bytes.size();
-    while (!bytes.empty()) {
-        // Whole words straight from the bytes, the common case.
-        if (m_filled == 0) {
-            while (bytes.size() >= sizeof m_word) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, bytes.data(), sizeof word);
-                mix(word);
-                bytes.remove_prefix(sizeof word);
-            }
-            if (bytes.empty())
-                break;
-        }
-        const std::size_t take = std::min(bytes.size(), sizeof m_word - m_filled);
-        std::memcpy(m_word + m_filled, bytes.data(), take);
+    if (m_filled > 0) {
+        const std::size_t take = std::min(bytes.size(), kBlock - m_filled);
+        std::memcpy(m_block + m_filled, bytes.data(), take);
         m_filled += take;
         bytes.remove_prefix(take);
-        if (m_filled == sizeof m_word)
-            mixWord();
+        if (m_filled < kBlock)
+            return;
+        mixBlock(m_block);
+        m_filled = 0;
     }
+    // Whole blocks straight from the bytes, the common case.
+    while (bytes.size() >= kBlock) {
+        mixBlock(bytes.data());
+        bytes.remove_prefix(kBlock);
+    }
+    std::memcpy(m_block, bytes.data(), bytes.size());
+    m_filled = bytes.size();
 }
 
 std::uint64_t ContentHasher::value()
 {
     if (m_filled > 0) {
-        std::memset(m_word + m_filled, 0, sizeof m_word - m_filled);
-        mixWord();
+        std::memset(m_block + m_filled, 0, kBlock - m_filled);
+        mixBlock(m_block);
+        m_filled = 0;
     }
-    std::uint64_t h = m_state ^ m_length;
+    std::uint64_t h = m_length;
+    for (const std::uint64_t state : m_state) {
+        h = (h ^ state) * 0x9e3779b97f4a7c15ULL;
+        h ^= h >> 29;
+    }
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
@@ -95,18 +98,15 @@ std::uint64_t ContentHasher::value()
     return h;
 }
 
-void ContentHasher::mix(std::uint64_t word)
+void ContentHasher::mixBlock(const char *block)
 {
-    m_state = (m_state ^ word) * 0x9e3779b97f4a7c15ULL;
-    m_state ^= m_state >> 29;
-}
-
-void ContentHasher::mixWord()
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, m_word, sizeof word);
-    mix(word);
-    m_filled = 0;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, block + lane * sizeof word, sizeof word);
+        std::uint64_t &state = m_state[lane];
+        state = (state ^ word) * 0x9e3779b97f4a7c15ULL;
+        state ^= state >> 29;
+    }
 }
 
 std::uint64_t contentHash(std::string_view bytes)

@@ -30,12 +30,17 @@ public:
     std::uint64_t length() const { return m_length; }
 
 private:
-    void mix(std::uint64_t word);
-    void mixWord();
+    // Four words at a time, each into a state of its own, so the four
+    // multiplications do not wait on each other: the hash keeps up with the
+    // disk.
+    static constexpr std::size_t kLanes = 4;
+    static constexpr std::size_t kBlock = kLanes * sizeof(std::uint64_t);
+    void mixBlock(const char *block);
 
-    std::uint64_t m_state = 0x6a09e667f3bcc909ULL;
+    std::uint64_t m_state[kLanes] = {0x6a09e667f3bcc909ULL, 0xbb67ae8584caa73bULL,
+                                     0x3c6ef372fe94f82bULL, 0xa54ff53a5f1d36f1ULL};
     std::uint64_t m_length = 0;
-    unsigned char m_word[8] = {};
+    char m_block[kBlock] = {};
     std::size_t m_filled = 0;
 };
 
