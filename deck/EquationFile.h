@@ -60,17 +60,27 @@ class DeckContent final : public ContentSource
 {
 public:
     static constexpr std::size_t kBufferSize = std::size_t(1) << 20;
+    // Where the buffers are filled: on the writing thread, or on a thread
+    // of their own while the writing thread writes the ones before (Auto:
+    // aside from kFillAsideLines lines on, where the overlap pays for the
+    // thread).
+    enum class Filling { Auto, Inline, Aside };
+    static constexpr std::size_t kFillAsideLines = 20000;
 
-    DeckContent(const LineList &lines, LineEnd lineEnd, std::size_t bufferSize = kBufferSize)
-        : m_lines(lines), m_lineEnd(lineEnd), m_bufferSize(bufferSize > 0 ? bufferSize : 1)
+    DeckContent(const LineList &lines, LineEnd lineEnd, std::size_t bufferSize = kBufferSize,
+                Filling filling = Filling::Auto)
+        : m_lines(lines), m_lineEnd(lineEnd), m_bufferSize(bufferSize > 0 ? bufferSize : 1),
+          m_filling(filling)
     {
     }
+    // The lines must not change until it returns.
     bool writeTo(const Sink &sink) const override;
 
 private:
     const LineList &m_lines;
     LineEnd m_lineEnd;
     std::size_t m_bufferSize;
+    Filling m_filling;
 };
 
 enum class ReadStatus { Ok, CannotOpen };

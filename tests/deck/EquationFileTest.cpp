@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -217,18 +218,24 @@ TEST(DeckContent, GivesSerializeDecksBytesInBuffers)
             for (const std::size_t size :
                  {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), std::size_t(7),
                   std::size_t(64), DeckContent::kBufferSize}) {
-                std::string written;
-                int pieces = 0;
-                const bool whole = DeckContent(list, end, size).writeTo([&](std::string_view p) {
-                    EXPECT_FALSE(p.empty());
-                    written += p;
-                    ++pieces;
-                    return true;
-                });
-                EXPECT_TRUE(whole);
-                EXPECT_EQ(written, expected) << shown(bytes) << " in buffers of " << size;
-                if (size >= expected.size()) {
-                    EXPECT_LE(pieces, 1) << "the whole deck fits one buffer";
+                for (const auto filling :
+                     {DeckContent::Filling::Inline, DeckContent::Filling::Aside}) {
+                    const bool aside = filling == DeckContent::Filling::Aside;
+                    std::string written;
+                    int pieces = 0;
+                    const DeckContent content(list, end, size, filling);
+                    const bool whole = content.writeTo([&](std::string_view p) {
+                        EXPECT_FALSE(p.empty());
+                        written += p;
+                        ++pieces;
+                        return true;
+                    });
+                    EXPECT_TRUE(whole);
+                    EXPECT_EQ(written, expected)
+                        << shown(bytes) << " in buffers of " << size << (aside ? ", aside" : "");
+                    if (size >= expected.size()) {
+                        EXPECT_LE(pieces, 1) << "the whole deck fits one buffer";
+                    }
                 }
             }
         }
@@ -238,15 +245,42 @@ TEST(DeckContent, GivesSerializeDecksBytesInBuffers)
 TEST(DeckContent, StopsAtTheFirstPieceNotTaken)
 {
     LineList list;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 1000; ++i)
         list.append("L0010D " + std::to_string(i));
-    int offered = 0;
-    const bool whole = DeckContent(list, LineEnd::Lf, 8).writeTo([&](std::string_view) {
-        ++offered;
-        return offered < 3;
-    });
-    EXPECT_FALSE(whole);
-    EXPECT_EQ(offered, 3);
+    for (const auto filling : {DeckContent::Filling::Inline, DeckContent::Filling::Aside}) {
+        int offered = 0;
+        const DeckContent content(list, LineEnd::Lf, 8, filling);
+        const bool whole = content.writeTo([&](std::string_view) {
+            ++offered;
+            return offered < 3;
+        });
+        EXPECT_FALSE(whole);
+        EXPECT_EQ(offered, 3);
+    }
+}
+
+// A large deck, its buffers filled aside by default, comes out whole and in
+// order, and a failure while writing ends the filling too.
+TEST(DeckContent, ALargeDeckIsFilledAsideInOrder)
+{
+    LineList list;
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < DeckContent::kFillAsideLines + 1000; ++i) {
+        lines.push_back("L" + std::to_string(i) + std::string(i % 97, 'x'));
+        list.append(lines.back());
+    }
+    const std::string expected = serializeDeck(lines, LineEnd::CrLf);
+    const DeckContent content(list, LineEnd::CrLf, 4096);
+    std::string written;
+    EXPECT_TRUE(content.writeTo([&](std::string_view piece) {
+        written += piece;
+        return true;
+    }));
+    EXPECT_EQ(written, expected);
+    EXPECT_THROW(content.writeTo([](std::string_view) -> bool {
+        throw std::runtime_error("the disk went away");
+    }),
+                 std::runtime_error);
 }
 
 TEST(ReadEquationFile, ReadsEveryByte)
