@@ -12,6 +12,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 DeckText parseDeck(std::string_view bytes)
 {
@@ -179,7 +180,7 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_finished = true;
-        m_error = error;
+        m_error = std::move(error);
         m_ready.notify_one();
     }
 
