@@ -437,12 +437,12 @@ bool keepOldBytes(Target &target, const std::string &deck, SaveFileSystem &fs)
     return true;
 }
 
-// Everything that can fail without touching an original: the complete,
-// synced temporary with the original's attributes, and a backup name. The
-// temporary is written from `content`, the target's own content or the same
-// passing through a HashingSource.
-bool prepare(Target &target, const ContentSource &content, const std::string &deck,
-             SaveFileSystem &fs)
+// Everything that can fail without touching an original comes in two
+// rounds, so the disk writes one temporary while the next is being filled:
+// first each temporary written (from `content`, the target's own content or
+// the same passing through a HashingSource)...
+bool writeTemporary(Target &target, const ContentSource &content, const std::string &deck,
+                    SaveFileSystem &fs)
 {
     target.existed = fs.exists(target.path);
     if (target.existed && !fs.canWrite(target.path))
@@ -455,8 +455,16 @@ bool prepare(Target &target, const ContentSource &content, const std::string &de
         return target.existed && fileops::refusesNewFiles(errno) && keepOldBytes(target, deck, fs);
     }
     target.temporary = temporary;
-    if (!fs.write(target.temporary, content) || !fs.sync(target.temporary) ||
-        !fs.copyPermissions(target.path, target.temporary))
+    return fs.write(target.temporary, content);
+}
+
+// ...then each made complete: synced, with the original's attributes, and a
+// backup name for the original.
+bool completeTemporary(Target &target, SaveFileSystem &fs)
+{
+    if (target.inPlace)
+        return true;
+    if (!fs.sync(target.temporary) || !fs.copyPermissions(target.path, target.temporary))
         return false;
 
     if (target.existed) {
@@ -515,8 +523,10 @@ public:
             // The record's content is the first file's; its hash is taken as
             // that file is written.
             const bool first = &target == &m_targets.front();
-            ok = ok && prepare(target, first ? m_content : *target.content, m_deck, m_fs);
+            ok = ok && writeTemporary(target, first ? m_content : *target.content, m_deck, m_fs);
         }
+        for (Target &target : m_targets)
+            ok = ok && completeTemporary(target, m_fs);
         ok = ok && placeRecord();
         for (Target &target : m_targets)
             ok = ok && replace(target);

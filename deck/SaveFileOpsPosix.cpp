@@ -241,6 +241,12 @@ bool writeFile(const std::string &path, const ContentSource &content)
     const bool ok = isRegular(file.get()) && content.writeTo([&file](std::string_view piece) {
         return writeAll(file.get(), piece);
     });
+#ifdef __linux__
+    // The disk may start on the bytes now, while the caller goes on with
+    // other work; the sync that makes them durable still comes.
+    if (ok)
+        ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     return file.close() && ok;
 }
 
