@@ -40,4 +40,37 @@ std::int64_t residentBytes()
 #endif
 }
 
+bool resetPeakResident()
+{
+#if defined(__linux__)
+    // Writing 5 to clear_refs sets the peak (VmHWM) to the present size.
+    std::FILE *file = std::fopen("/proc/self/clear_refs", "w");
+    if (!file)
+        return false;
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+#else
+    return false;
+#endif
+}
+
+std::int64_t peakResidentBytes()
+{
+#if defined(__linux__)
+    std::FILE *file = std::fopen("/proc/self/status", "r");
+    if (!file)
+        return -1;
+    char line[256];
+    long long kilobytes = -1;
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::sscanf(line, "VmHWM: %lld kB", &kilobytes) == 1)
+            break;
+    }
+    std::fclose(file);
+    return kilobytes < 0 ? -1 : static_cast<std::int64_t>(kilobytes) * 1024;
+#else
+    return -1;
+#endif
+}
+
 } // namespace measure

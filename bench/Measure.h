@@ -40,5 +40,10 @@ template <typename Body> double timeOnce(Body &&body)
 std::int64_t heapInUse();
 // The process's resident set, or -1 where the platform cannot say.
 std::int64_t residentBytes();
+// Starts the resident set's peak anew from its present size; false where the
+// platform cannot.
+bool resetPeakResident();
+// The resident set's peak since the start or the last reset, or -1.
+std::int64_t peakResidentBytes();
 
 } // namespace measure

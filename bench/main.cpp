@@ -233,6 +233,14 @@ struct Options
     std::vector<std::size_t> sizes{1000, 100000, 1000000};
     std::string deckFolder; // empty: a temporary folder
     int startupRuns = 15;
+    // The groups of rows to measure (load, save, memory, load-peak, commands,
+    // find, check, safety, startup); empty: all.
+    std::vector<std::string> only;
+
+    bool wants(const std::string &group) const
+    {
+        return only.empty() || std::find(only.begin(), only.end(), group) != only.end();
+    }
 };
 
 std::string sizeText(std::size_t lines)
@@ -255,6 +263,7 @@ constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr double kMemoryBaseMegabytes = 4.0;
 
 constexpr const char *kMemoryProbeOption = "--memory-probe";
+constexpr const char *kLoadPeakProbeOption = "--load-peak-probe";
 
 // The memory probe's side: the editor started on an empty deck, then the
 // deck loaded into it as Reload does. Prints the growth of the resident set
@@ -286,6 +295,37 @@ int runMemoryProbe(int argc, char *argv[])
     std::_Exit(prompter.unexpected > 0 ? 4 : 0);
 }
 
+// The load's peak: the editor started on an empty deck, its resident peak
+// started anew, then the deck loaded as Reload does. Prints the resident set
+// before, its peak during the load and the resident set after, in bytes, and
+// the lines loaded.
+int runLoadPeakProbe(int argc, char *argv[])
+{
+    if (argc < 4)
+        return 2;
+    const std::string deckPath = argv[2];
+    const std::string emptyDeck = argv[3];
+    QApplication application(argc, argv);
+    BenchPrompter prompter;
+    EditorSession session(emptyDeck, prompter);
+    if (!session.started())
+        return 3;
+    settle();
+    const std::int64_t before = measure::residentBytes();
+    if (!measure::resetPeakResident())
+        return 5;
+    g_szInputFile = deckPath;
+    g_bModified = 0;
+    session.window().OnReload();
+    settle();
+    const std::int64_t peak = measure::peakResidentBytes();
+    const std::int64_t after = measure::residentBytes();
+    std::printf("%lld %lld %lld %d\n", static_cast<long long>(before), static_cast<long long>(peak),
+                static_cast<long long>(after), session.model().count());
+    std::fflush(stdout);
+    std::_Exit(prompter.unexpected > 0 ? 4 : 0);
+}
+
 class Benchmark
 {
 public:
@@ -300,6 +340,7 @@ public:
 private:
     void measureLoad(EditorSession &session, const std::string &deckPath, std::size_t lines);
     void measureMemory(const std::string &deckPath, std::size_t lines, std::size_t fileSize);
+    void measureLoadPeak(const std::string &deckPath, std::size_t lines);
     void measureSave(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
     void measureCommands(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
     void measureFind(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
@@ -396,6 +437,61 @@ void Benchmark::measureMemory(const std::string &deckPath, std::size_t lines, st
     m_notes.emplace_back(note);
 }
 
+void Benchmark::measureLoadPeak(const std::string &deckPath, std::size_t lines)
+{
+    // A fresh process each time, as for the memory held.
+    std::vector<double> peak;
+    std::vector<double> held;
+    std::vector<double> peakGrowth;
+    std::vector<double> heldGrowth;
+    for (int run = 0; run < 3; ++run) {
+        QProcess probe;
+        probe.start(QString::fromStdString(m_program),
+                    {QString::fromLatin1(kLoadPeakProbeOption), QString::fromStdString(deckPath),
+                     QString::fromStdString(m_emptyDeck)});
+        if (!probe.waitForFinished(120000) || probe.exitStatus() != QProcess::NormalExit ||
+            probe.exitCode() != 0) {
+            m_notes.push_back("load peak, " + sizeText(lines) + " lines: the probe failed (" +
+                              std::to_string(probe.exitCode()) +
+                              "): " + probe.readAllStandardError().toStdString());
+            if (probe.state() != QProcess::NotRunning)
+                probe.kill();
+            return;
+        }
+        const QList<QByteArray> fields = probe.readAllStandardOutput().simplified().split(' ');
+        if (fields.size() != 4 || fields[3].toULongLong() != lines) {
+            m_notes.push_back("load peak, " + sizeText(lines) +
+                              " lines: the probe loaded the wrong line count");
+            return;
+        }
+        const double before = static_cast<double>(fields[0].toLongLong()) / kMegabyte;
+        const double top = static_cast<double>(fields[1].toLongLong()) / kMegabyte;
+        const double after = static_cast<double>(fields[2].toLongLong()) / kMegabyte;
+        peak.push_back(top);
+        held.push_back(after);
+        peakGrowth.push_back(top - before);
+        heldGrowth.push_back(after - before);
+    }
+    // As the process is seen from outside: its peak resident set during the
+    // load over the resident set it keeps after it.
+    ResultRow row;
+    row.measure = "Peak memory while loading (RSS)";
+    row.lines = sizeText(lines);
+    row.figure = measure::median(peak);
+    row.reference = measure::median(held);
+    row.unit = "MB";
+    row.goal = ResultRow::Goal::RatioAtMost;
+    row.limit = 1.2;
+    m_table.add(row);
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "load peak, %s lines: the resident set grew by %.1f MB at its peak and held "
+                  "%.1f MB of growth after the load",
+                  sizeText(lines).c_str(), measure::median(peakGrowth),
+                  measure::median(heldGrowth));
+    m_notes.emplace_back(note);
+}
+
 void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, std::size_t lines)
 {
     const int repeats = repeatsFor(lines, 15, 5);
@@ -403,6 +499,7 @@ void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, s
     const std::string referenceMaster = joinPath(session.window().lineSizeEqnDir(), "REFSAVE.DAT");
     std::vector<double> save;
     std::vector<double> reference;
+    std::vector<double> ratios;
     bool allSaved = true;
     m_prompter.answerOverwrite = true;
     for (int i = 0; i < repeats; ++i) {
@@ -412,6 +509,7 @@ void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, s
         }));
         save.push_back(measure::timeOnce(
             [&] { allSaved = SaveEquationFile(session.window()) == kSaved && allSaved; }));
+        ratios.push_back(save.back() / std::max(reference.back(), 1e-6));
     }
     m_prompter.answerOverwrite = false;
     std::string saved;
@@ -427,10 +525,21 @@ void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, s
     row.lines = sizeText(lines);
     row.figure = measure::median(save);
     row.reference = measure::median(reference);
+    // Each save is set against the reference written just before it, and
+    // the goal holds for every run: the ratio shown is the worst run's.
+    const double worst = *std::max_element(ratios.begin(), ratios.end());
+    row.judged = worst * *row.reference;
     row.unit = "ms";
     row.goal = ResultRow::Goal::RatioAtMost;
-    row.limit = 1.5;
+    row.limit = 1.2;
     m_table.add(row);
+    std::string perRun = "save, " + sizeText(lines) + " lines: the ratio of each run";
+    for (const double ratio : ratios) {
+        char text[16];
+        std::snprintf(text, sizeof text, " %.2f", ratio);
+        perRun += text;
+    }
+    m_notes.push_back(perRun);
 }
 
 void Benchmark::measureCommands(EditorSession &session, const GeneratedDeck &deck,
@@ -927,7 +1036,8 @@ int Benchmark::run()
 
     std::printf("dizaruvi_bench: Qt %s, platform %s\n", qVersion(),
                 QGuiApplication::platformName().toLatin1().constData());
-    measureStartupTime();
+    if (m_options.wants("startup"))
+        measureStartupTime();
 
     for (const std::size_t lines : m_options.sizes) {
         const GeneratedDeck deck = generateDeck(lines);
@@ -946,14 +1056,24 @@ int Benchmark::run()
             return 2;
         }
         m_table.addSeparator();
-        measureLoad(session, path, lines);
-        measureSave(session, deck, lines);
-        measureMemory(path, lines, deck.bytes.size());
-        measureCommands(session, deck, lines);
-        measureFind(session, deck, lines);
-        measureCheck(session, lines);
-        measureSafetyNet(session, deck, lines);
-        measureLongOperations(session, path, lines);
+        if (m_options.wants("load"))
+            measureLoad(session, path, lines);
+        if (m_options.wants("save"))
+            measureSave(session, deck, lines);
+        if (m_options.wants("memory"))
+            measureMemory(path, lines, deck.bytes.size());
+        if (m_options.wants("load-peak"))
+            measureLoadPeak(path, lines);
+        if (m_options.wants("commands"))
+            measureCommands(session, deck, lines);
+        if (m_options.wants("find"))
+            measureFind(session, deck, lines);
+        if (m_options.wants("check"))
+            measureCheck(session, lines);
+        if (m_options.wants("safety"))
+            measureSafetyNet(session, deck, lines);
+        if (m_options.wants("held"))
+            measureLongOperations(session, path, lines);
     }
 
     std::printf("\n%s", m_table.text().c_str());
@@ -964,9 +1084,11 @@ int Benchmark::run()
                 "fsync the same bytes to two files, then fsync their folders; commands: the\n"
                 "same change to a std::vector<std::string>; memory: the file's size on disk,\n"
                 "the figure being the resident set's growth when a fresh editor loads the deck;\n"
-                "start-up: a bare QDialog in a fresh process, spawn to first paint).\n"
-                "Commands are judged on +redraw. Held: the longest stretch in which the\n"
-                "window took no events (+redraw: the whole command, to its repaint).\n");
+                "start-up: a bare QDialog in a fresh process, spawn to first paint; load\n"
+                "peak: the resident set after the load, the figure being its peak during it).\n"
+                "Commands are judged on +redraw; the save on its worst run's ratio. Held: the\n"
+                "longest stretch in which the window took no events (+redraw: the whole\n"
+                "command, to its repaint).\n");
     for (const std::string &note : m_notes)
         std::printf("note: %s\n", note.c_str());
     if (m_prompter.unexpected > 0)
@@ -996,6 +1118,13 @@ bool parseOptions(int argc, char *argv[], Options &options)
             }
         } else if (argument == "--decks" && hasValue) {
             options.deckFolder = argv[++i];
+        } else if (argument == "--only" && hasValue) {
+            const std::string list = argv[++i];
+            for (std::size_t start = 0; start <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                options.only.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
         } else if (argument == "--startup-runs" && hasValue) {
             options.startupRuns = std::max(1, std::atoi(argv[++i]));
         } else {
@@ -1024,11 +1153,13 @@ int main(int argc, char *argv[])
         return runStartupProbe(argc, argv);
     if (argc > 1 && std::string(argv[1]) == kMemoryProbeOption)
         return runMemoryProbe(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == kLoadPeakProbeOption)
+        return runLoadPeakProbe(argc, argv);
 
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: dizaruvi_bench [--sizes 1000,100000,1000000] [--decks FOLDER] "
-                             "[--startup-runs N]\n");
+                             "[--startup-runs N] [--only load,save,...]\n");
         return 1;
     }
     // The editor is measured without a screen, the way the tests run it.

@@ -1,5 +1,6 @@
 #include "deck/AtomicSave.h"
 
+#include "deck/FileFingerprint.h"
 #include "deck/SaveFileOps.h"
 
 #include <algorithm>
@@ -19,7 +20,10 @@ namespace {
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kRandomLetters = 6;
 constexpr std::string_view kRecordSuffix = ".dizaruvi-save";
-constexpr std::string_view kRecordHeading = "DIZaRuvi save record 1";
+constexpr std::string_view kRecordHeading = "DIZaRuvi save record 2";
+// The heading of records written before the content's hash was taken word
+// by word; still read, so a save interrupted before an update is finished.
+constexpr std::string_view kByteHashRecordHeading = "DIZaRuvi save record 1";
 
 std::mt19937 &randomSource()
 {
@@ -81,9 +85,9 @@ public:
         return false;
     }
 
-    bool write(const std::string &temporaryPath, const std::string &bytes) override
+    bool write(const std::string &temporaryPath, const ContentSource &content) override
     {
-        return fileops::writeFile(temporaryPath, bytes);
+        return fileops::writeFile(temporaryPath, content);
     }
 
     bool sync(const std::string &temporaryPath) override
@@ -116,8 +120,9 @@ public:
 
 // ---- content checks -----------------------------------------------------------
 
-// FNV-1a, 64 bits: enough to tell a complete file from a torn one.
-std::uint64_t contentHash(std::string_view bytes)
+// FNV-1a, 64 bits: the check of the record's own text, the key of a deck's
+// path, and the content's hash in records of the first kind.
+std::uint64_t byteHash(std::string_view bytes)
 {
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : bytes) {
@@ -141,10 +146,49 @@ struct Fingerprint
     bool operator==(const Fingerprint &) const = default;
 };
 
-Fingerprint fingerprintOf(std::string_view bytes)
+// How a record's content hashes were taken: word by word (contentHash, the
+// hash the disk guard keeps, taken as the first file is written), or byte by
+// byte in records of the first kind.
+enum class HashKind { Word, Byte };
+
+// Enough to tell a complete file from a torn one.
+Fingerprint contentFingerprint(std::string_view bytes, HashKind kind = HashKind::Word)
 {
-    return {bytes.size(), contentHash(bytes)};
+    return {bytes.size(), kind == HashKind::Word ? contentHash(bytes) : byteHash(bytes)};
 }
+
+// Passes the content through and takes its fingerprint on the way, so the
+// file written first gives the hash and no pass over the content is added.
+class HashingSource final : public ContentSource
+{
+public:
+    explicit HashingSource(const ContentSource &content) : m_content(content) {}
+
+    bool writeTo(const Sink &sink) const override
+    {
+        ContentHasher hasher;
+        const bool whole = m_content.writeTo([&](std::string_view piece) {
+            hasher.update(piece);
+            return sink(piece);
+        });
+        if (whole)
+            m_fingerprint = Fingerprint{hasher.length(), hasher.value()};
+        return whole;
+    }
+
+    // Taken in a pass of its own when no write went through the whole
+    // content (the first file is written in place).
+    Fingerprint fingerprint() const
+    {
+        if (!m_fingerprint)
+            writeTo([](std::string_view) { return true; });
+        return *m_fingerprint;
+    }
+
+private:
+    const ContentSource &m_content;
+    mutable std::optional<Fingerprint> m_fingerprint;
+};
 
 // ---- the intent record ----------------------------------------------------------
 
@@ -153,7 +197,7 @@ Fingerprint fingerprintOf(std::string_view bytes)
 struct Target
 {
     std::string path;
-    const std::string *bytes = nullptr;
+    const ContentSource *content = nullptr;
     bool existed = false;
     std::string temporary; // written and synced, not yet in place
     std::string backup;    // a second name of the original while the save runs
@@ -175,6 +219,7 @@ struct RecordFile
 
 struct Record
 {
+    HashKind hashKind = HashKind::Word;
     Fingerprint content;
     std::vector<RecordFile> files;
 };
@@ -228,7 +273,7 @@ std::string recordText(const Record &record)
         text += "oldhash " + hex(file.old.hash) + "\n";
     }
     // A record cut short or changed does not pass for a whole one.
-    text += "check " + hex(contentHash(text)) + "\n";
+    text += "check " + hex(byteHash(text)) + "\n";
     return text;
 }
 
@@ -252,7 +297,7 @@ std::optional<Record> parseRecord(std::string_view text)
     std::string_view checkLine = text.substr(checkAt + 6);
     if (checkLine.empty() || checkLine.back() != '\n' ||
         !parseNumber(checkLine.substr(0, checkLine.size() - 1), 16, check) ||
-        check != contentHash(text.substr(0, checkAt)))
+        check != byteHash(text.substr(0, checkAt)))
         return std::nullopt;
 
     Record record;
@@ -266,7 +311,9 @@ std::optional<Record> parseRecord(std::string_view text)
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end + 1);
         if (first) {
-            if (line != kRecordHeading)
+            if (line == kByteHashRecordHeading)
+                record.hashKind = HashKind::Byte;
+            else if (line != kRecordHeading)
                 return std::nullopt;
             first = false;
             continue;
@@ -323,7 +370,7 @@ std::string recordBesideDeck(const std::string &deck)
 
 std::string deckKey(const std::string &deck)
 {
-    return hex(contentHash(fileops::normalPath(deck)));
+    return hex(byteHash(fileops::normalPath(deck)));
 }
 
 std::string recordInStateFolder(const std::string &deck, SaveFileSystem &fs)
@@ -351,10 +398,10 @@ bool sameFile(const std::string &a, const std::string &b)
 // symbolic link keeps pointing at the file it names: its target is what
 // gets replaced.
 std::vector<Target>
-distinctTargets(const std::vector<std::pair<std::string, const std::string *>> &files)
+distinctTargets(const std::vector<std::pair<std::string, const ContentSource *>> &files)
 {
     std::vector<Target> targets;
-    for (const auto &[path, bytes] : files) {
+    for (const auto &[path, content] : files) {
         const std::string replaced = fileops::followLink(path);
         bool seen = false;
         for (const Target &target : targets)
@@ -363,7 +410,7 @@ distinctTargets(const std::vector<std::pair<std::string, const std::string *>> &
             continue;
         Target target;
         target.path = replaced;
-        target.bytes = bytes;
+        target.content = content;
         targets.push_back(std::move(target));
     }
     return targets;
@@ -384,15 +431,18 @@ bool keepOldBytes(Target &target, const std::string &deck, SaveFileSystem &fs)
                             recovery))
         return false;
     target.recovery = recovery;
-    if (!fs.write(target.recovery, target.oldBytes) || !fs.sync(target.recovery))
+    if (!fs.write(target.recovery, BytesSource(target.oldBytes)) || !fs.sync(target.recovery))
         return false;
     fs.syncFolderOf(target.recovery);
     return true;
 }
 
-// Everything that can fail without touching an original: the complete,
-// synced temporary with the original's attributes, and a backup name.
-bool prepare(Target &target, const std::string &deck, SaveFileSystem &fs)
+// Everything that can fail without touching an original comes in two
+// rounds, so the disk writes one temporary while the next is being filled:
+// first each temporary written (from `content`, the target's own content or
+// the same passing through a HashingSource)...
+bool writeTemporary(Target &target, const ContentSource &content, const std::string &deck,
+                    SaveFileSystem &fs)
 {
     target.existed = fs.exists(target.path);
     if (target.existed && !fs.canWrite(target.path))
@@ -405,8 +455,16 @@ bool prepare(Target &target, const std::string &deck, SaveFileSystem &fs)
         return target.existed && fileops::refusesNewFiles(errno) && keepOldBytes(target, deck, fs);
     }
     target.temporary = temporary;
-    if (!fs.write(target.temporary, *target.bytes) || !fs.sync(target.temporary) ||
-        !fs.copyPermissions(target.path, target.temporary))
+    return fs.write(target.temporary, content);
+}
+
+// ...then each made complete: synced, with the original's attributes, and a
+// backup name for the original.
+bool completeTemporary(Target &target, SaveFileSystem &fs)
+{
+    if (target.inPlace)
+        return true;
+    if (!fs.sync(target.temporary) || !fs.copyPermissions(target.path, target.temporary))
         return false;
 
     if (target.existed) {
@@ -418,13 +476,13 @@ bool prepare(Target &target, const std::string &deck, SaveFileSystem &fs)
     return true;
 }
 
-Record recordOf(const std::vector<Target> &targets, const std::string &bytes)
+Record recordOf(const std::vector<Target> &targets, const Fingerprint &content)
 {
     Record record;
-    record.content = fingerprintOf(bytes);
+    record.content = content;
     for (const Target &target : targets) {
         record.files.push_back({target.path, target.temporary, target.backup, target.recovery,
-                                fingerprintOf(target.oldBytes)});
+                                contentFingerprint(target.oldBytes)});
     }
     return record;
 }
@@ -436,7 +494,8 @@ bool writeRecord(const std::string &path, const Record &record, SaveFileSystem &
     std::string temporary;
     if (!fs.createTemporary(path, temporary))
         return false;
-    if (fs.write(temporary, recordText(record)) && fs.sync(temporary) &&
+    const std::string text = recordText(record);
+    if (fs.write(temporary, BytesSource(text)) && fs.sync(temporary) &&
         fs.rename(temporary, path)) {
         fs.syncFolderOf(path);
         return true;
@@ -449,15 +508,25 @@ class SaveRun
 {
 public:
     SaveRun(std::vector<Target> targets, SaveFileSystem &fs)
-        : m_targets(std::move(targets)), m_fs(fs), m_deck(m_targets.front().path)
+        : m_targets(std::move(targets)), m_fs(fs), m_deck(m_targets.front().path),
+          m_content(*m_targets.front().content)
     {
     }
+
+    // The content's hash (contentHash), once the save went through.
+    std::uint64_t savedHash() const { return m_content.fingerprint().hash; }
 
     bool run()
     {
         bool ok = true;
+        for (Target &target : m_targets) {
+            // The record's content is the first file's; its hash is taken as
+            // that file is written.
+            const bool first = &target == &m_targets.front();
+            ok = ok && writeTemporary(target, first ? m_content : *target.content, m_deck, m_fs);
+        }
         for (Target &target : m_targets)
-            ok = ok && prepare(target, m_deck, m_fs);
+            ok = ok && completeTemporary(target, m_fs);
         ok = ok && placeRecord();
         for (Target &target : m_targets)
             ok = ok && replace(target);
@@ -479,7 +548,7 @@ public:
 private:
     bool placeRecord()
     {
-        const Record record = recordOf(m_targets, *m_targets.front().bytes);
+        const Record record = recordOf(m_targets, m_content.fingerprint());
         m_record = recordBesideDeck(m_deck);
         errno = 0;
         if (writeRecord(m_record, record, m_fs))
@@ -495,7 +564,7 @@ private:
 
     bool rewriteRecord()
     {
-        return writeRecord(m_record, recordOf(m_targets, *m_targets.front().bytes), m_fs);
+        return writeRecord(m_record, recordOf(m_targets, m_content.fingerprint()), m_fs);
     }
 
     bool replace(Target &target)
@@ -515,7 +584,7 @@ private:
                 return false;
         }
         target.placed = true; // from here its old bytes may be gone
-        if (!m_fs.overwrite(target.path, *target.bytes))
+        if (!m_fs.overwrite(target.path, *target.content))
             return false;
         if (!target.temporary.empty() && m_fs.remove(target.temporary))
             target.temporary.clear();
@@ -532,7 +601,7 @@ private:
             if (!target.placed)
                 continue;
             if (target.inPlace) {
-                restored = m_fs.overwrite(target.path, target.oldBytes) && restored;
+                restored = m_fs.overwrite(target.path, BytesSource(target.oldBytes)) && restored;
             } else if (!target.backup.empty()) {
                 // Renaming the original back also drops the new file over it.
                 if (m_fs.rename(target.backup, target.path))
@@ -569,10 +638,11 @@ private:
     SaveFileSystem &m_fs;
     std::string m_deck;
     std::string m_record; // once the record may exist
+    HashingSource m_content;
 };
 
-bool saveAtomically(const std::vector<std::pair<std::string, const std::string *>> &files,
-                    SaveFileSystem *fs)
+bool saveAtomically(const std::vector<std::pair<std::string, const ContentSource *>> &files,
+                    SaveFileSystem *fs, std::uint64_t *savedHash = nullptr)
 {
     std::unique_ptr<SaveFileSystem> real;
     if (!fs) {
@@ -585,18 +655,23 @@ bool saveAtomically(const std::vector<std::pair<std::string, const std::string *
     if (targets.front().path.empty())
         return false;
     const fileops::FolderLock lock(targets.front().path);
-    return SaveRun(std::move(targets), *fs).run();
+    SaveRun save(std::move(targets), *fs);
+    if (!save.run())
+        return false;
+    if (savedHash)
+        *savedHash = save.savedHash();
+    return true;
 }
 
 // ---- recovery --------------------------------------------------------------------
 
-bool contentMatches(const std::string &path, const Fingerprint &expected, SaveFileSystem &fs,
-                    std::string *bytes = nullptr)
+bool contentMatches(const std::string &path, const Fingerprint &expected, HashKind kind,
+                    SaveFileSystem &fs, std::string *bytes = nullptr)
 {
     if (path.empty() || !fs.exists(path))
         return false;
     std::string content;
-    if (!fs.read(path, content) || fingerprintOf(content) != expected)
+    if (!fs.read(path, content) || contentFingerprint(content, kind) != expected)
         return false;
     if (bytes)
         *bytes = std::move(content);
@@ -610,7 +685,7 @@ bool placeBytes(const std::string &target, const std::string &bytes, SaveFileSys
     std::string temporary;
     errno = 0;
     if (fs.createTemporary(target, temporary)) {
-        if (fs.write(temporary, bytes) && fs.sync(temporary) &&
+        if (fs.write(temporary, BytesSource(bytes)) && fs.sync(temporary) &&
             fs.copyPermissions(target, temporary) && fs.rename(temporary, target))
             return true;
         const int error = errno;
@@ -618,7 +693,7 @@ bool placeBytes(const std::string &target, const std::string &bytes, SaveFileSys
         if (!fileops::cannotRenameOver(error))
             return false;
     }
-    return fs.exists(target) && fs.overwrite(target, bytes);
+    return fs.exists(target) && fs.overwrite(target, BytesSource(bytes));
 }
 
 // Finishes the save a record describes, or puts back what it wrote in place.
@@ -628,17 +703,18 @@ SaveRecovery::Outcome settle(const Record &record, SaveFileSystem &fs)
     std::string newBytes;
     bool haveNew = false;
     for (const RecordFile &file : record.files) {
-        haveNew = haveNew || contentMatches(file.temporary, record.content, fs, &newBytes) ||
-                  contentMatches(file.target, record.content, fs, &newBytes);
+        haveNew = haveNew ||
+                  contentMatches(file.temporary, record.content, record.hashKind, fs, &newBytes) ||
+                  contentMatches(file.target, record.content, record.hashKind, fs, &newBytes);
     }
 
     bool ok = true;
     if (haveNew) {
         for (const RecordFile &file : record.files) {
-            if (contentMatches(file.target, record.content, fs))
+            if (contentMatches(file.target, record.content, record.hashKind, fs))
                 continue;
             bool placed = false;
-            if (contentMatches(file.temporary, record.content, fs)) {
+            if (contentMatches(file.temporary, record.content, record.hashKind, fs)) {
                 errno = 0;
                 placed = fs.rename(file.temporary, file.target);
             }
@@ -649,10 +725,10 @@ SaveRecovery::Outcome settle(const Record &record, SaveFileSystem &fs)
         // Nothing new is whole: what was written in place gets its old bytes.
         for (const RecordFile &file : record.files) {
             std::string oldBytes;
-            if (file.recovery.empty() || contentMatches(file.target, file.old, fs))
+            if (file.recovery.empty() || contentMatches(file.target, file.old, record.hashKind, fs))
                 continue;
-            ok = contentMatches(file.recovery, file.old, fs, &oldBytes) &&
-                 fs.overwrite(file.target, oldBytes) && ok;
+            ok = contentMatches(file.recovery, file.old, record.hashKind, fs, &oldBytes) &&
+                 fs.overwrite(file.target, BytesSource(oldBytes)) && ok;
         }
     }
     if (!ok)
@@ -698,7 +774,7 @@ bool SaveFileSystem::linkBackup(const std::string &path, std::string &backupPath
     std::string old;
     if (!read(path, old) || !createTemporary(path, backupPath))
         return false;
-    if (write(backupPath, old) && sync(backupPath))
+    if (write(backupPath, BytesSource(old)) && sync(backupPath))
         return true;
     remove(backupPath);
     return false;
@@ -709,9 +785,9 @@ bool SaveFileSystem::read(const std::string &path, std::string &bytes)
     return fileops::readRegularFile(path, bytes) == fileops::ReadResult::Ok;
 }
 
-bool SaveFileSystem::overwrite(const std::string &path, const std::string &bytes)
+bool SaveFileSystem::overwrite(const std::string &path, const ContentSource &content)
 {
-    return fileops::overwriteFile(path, bytes);
+    return fileops::overwriteFile(path, content);
 }
 
 std::string SaveFileSystem::stateFolder()
@@ -731,19 +807,27 @@ std::unique_ptr<SaveFileSystem> makeRealFileSystem()
 
 bool saveFilesAtomically(const std::vector<FileContent> &files, SaveFileSystem *fs)
 {
-    std::vector<std::pair<std::string, const std::string *>> entries;
+    std::vector<BytesSource> contents;
+    contents.reserve(files.size());
+    std::vector<std::pair<std::string, const ContentSource *>> entries;
     for (const FileContent &file : files)
-        entries.emplace_back(file.path, &file.bytes);
+        entries.emplace_back(file.path, &contents.emplace_back(file.bytes));
     return saveAtomically(entries, fs);
 }
 
 bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::string &bytes,
                              SaveFileSystem *fs)
 {
-    std::vector<std::pair<std::string, const std::string *>> entries;
+    return saveContentAtomically(paths, BytesSource(bytes), fs);
+}
+
+bool saveContentAtomically(const std::vector<std::string> &paths, const ContentSource &content,
+                           SaveFileSystem *fs, std::uint64_t *savedHash)
+{
+    std::vector<std::pair<std::string, const ContentSource *>> entries;
     for (const std::string &path : paths)
-        entries.emplace_back(path, &bytes);
-    return saveAtomically(entries, fs);
+        entries.emplace_back(path, &content);
+    return saveAtomically(entries, fs, savedHash);
 }
 
 SaveRecovery recoverInterruptedSave(const std::vector<std::string> &paths, SaveFileSystem *fs)
@@ -754,10 +838,10 @@ SaveRecovery recoverInterruptedSave(const std::vector<std::string> &paths, SaveF
         real = makeRealFileSystem();
         fs = real.get();
     }
-    static const std::string kNoBytes;
-    std::vector<std::pair<std::string, const std::string *>> entries;
+    static const BytesSource kNoContent{std::string_view()};
+    std::vector<std::pair<std::string, const ContentSource *>> entries;
     for (const std::string &path : paths)
-        entries.emplace_back(path, &kNoBytes);
+        entries.emplace_back(path, &kNoContent);
     const std::vector<Target> targets = distinctTargets(entries);
     if (targets.empty() || targets.front().path.empty())
         return report;

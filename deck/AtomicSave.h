@@ -1,5 +1,8 @@
 #pragma once
 
+#include "deck/ContentSource.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +35,8 @@ public:
     // Each returns true on success; a failed createTemporary and rename leave
     // the platform's error number in errno.
     virtual bool createTemporary(const std::string &nearPath, std::string &temporaryPath) = 0;
-    virtual bool write(const std::string &temporaryPath, const std::string &bytes) = 0;
+    // Writes `content` into the temporary, piece by piece as it comes.
+    virtual bool write(const std::string &temporaryPath, const ContentSource &content) = 0;
     virtual bool sync(const std::string &temporaryPath) = 0;
     // The mode, and where allowed the owner, group, extended attributes and
     // access lists, of `fromPath` onto `toPath`.
@@ -59,7 +63,7 @@ public:
     virtual bool read(const std::string &path, std::string &bytes);
     // Writes over an existing file from its start, cuts it to the new length
     // and syncs it.
-    virtual bool overwrite(const std::string &path, const std::string &bytes);
+    virtual bool overwrite(const std::string &path, const ContentSource &content);
     // The user's folders for a record whose deck folder takes no new files,
     // and for the copies of files written in place; empty when there are none.
     virtual std::string stateFolder();
@@ -76,6 +80,12 @@ bool saveFilesAtomically(const std::vector<FileContent> &files, SaveFileSystem *
 // copy are saved without a second copy of the bytes in memory.
 bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::string &bytes,
                              SaveFileSystem *fs = nullptr);
+// The same, with the content given in pieces: each file is written from
+// `content` in one pass, and the content is never held whole. When saved,
+// `savedHash` (if given) receives the content's hash (contentHash), taken
+// as the first file was written.
+bool saveContentAtomically(const std::vector<std::string> &paths, const ContentSource &content,
+                           SaveFileSystem *fs = nullptr, std::uint64_t *savedHash = nullptr);
 
 // What recoverInterruptedSave found and did.
 struct SaveRecovery

@@ -37,71 +37,6 @@ Stat statOf(const std::string &path)
     return result;
 }
 
-// A 64-bit hash taken word by word, so that a file can be hashed as it is
-// read, in pieces of any size, without holding it whole.
-class ContentHasher
-{
-public:
-    void update(std::string_view bytes)
-    {
-        m_length += bytes.size();
-        while (!bytes.empty()) {
-            // Whole words straight from the bytes, the common case.
-            if (m_filled == 0) {
-                while (bytes.size() >= sizeof m_word) {
-                    std::uint64_t word = 0;
-                    std::memcpy(&word, bytes.data(), sizeof word);
-                    mix(word);
-                    bytes.remove_prefix(sizeof word);
-                }
-                if (bytes.empty())
-                    break;
-            }
-            const std::size_t take = std::min(bytes.size(), sizeof m_word - m_filled);
-            std::memcpy(m_word + m_filled, bytes.data(), take);
-            m_filled += take;
-            bytes.remove_prefix(take);
-            if (m_filled == sizeof m_word)
-                mixWord();
-        }
-    }
-
-    std::uint64_t value()
-    {
-        if (m_filled > 0) {
-            std::memset(m_word + m_filled, 0, sizeof m_word - m_filled);
-            mixWord();
-        }
-        std::uint64_t h = m_state ^ m_length;
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ULL;
-        h ^= h >> 33;
-        return h;
-    }
-
-private:
-    void mix(std::uint64_t word)
-    {
-        m_state = (m_state ^ word) * 0x9e3779b97f4a7c15ULL;
-        m_state ^= m_state >> 29;
-    }
-
-    void mixWord()
-    {
-        std::uint64_t word = 0;
-        std::memcpy(&word, m_word, sizeof word);
-        mix(word);
-        m_filled = 0;
-    }
-
-    std::uint64_t m_state = 0x6a09e667f3bcc909ULL;
-    std::uint64_t m_length = 0;
-    unsigned char m_word[8] = {};
-    std::size_t m_filled = 0;
-};
-
 // The hash of the file's content as it is read; false when it cannot be.
 bool hashFile(const std::string &path, std::uint64_t &hash)
 {
@@ -121,6 +56,59 @@ bool hashFile(const std::string &path, std::uint64_t &hash)
 
 } // namespace
 
+void ContentHasher::update(std::string_view bytes)
+{
+    m_length += bytes.size();
+    if (m_filled > 0) {
+        const std::size_t take = std::min(bytes.size(), kBlock - m_filled);
+        std::memcpy(m_block + m_filled, bytes.data(), take);
+        m_filled += take;
+        bytes.remove_prefix(take);
+        if (m_filled < kBlock)
+            return;
+        mixBlock(m_block);
+        m_filled = 0;
+    }
+    // Whole blocks straight from the bytes, the common case.
+    while (bytes.size() >= kBlock) {
+        mixBlock(bytes.data());
+        bytes.remove_prefix(kBlock);
+    }
+    std::memcpy(m_block, bytes.data(), bytes.size());
+    m_filled = bytes.size();
+}
+
+std::uint64_t ContentHasher::value()
+{
+    if (m_filled > 0) {
+        std::memset(m_block + m_filled, 0, kBlock - m_filled);
+        mixBlock(m_block);
+        m_filled = 0;
+    }
+    std::uint64_t h = m_length;
+    for (const std::uint64_t state : m_state) {
+        h = (h ^ state) * 0x9e3779b97f4a7c15ULL;
+        h ^= h >> 29;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+void ContentHasher::mixBlock(const char *block)
+{
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, block + lane * sizeof word, sizeof word);
+        std::uint64_t &state = m_state[lane];
+        state = (state ^ word) * 0x9e3779b97f4a7c15ULL;
+        state ^= state >> 29;
+    }
+}
+
 std::uint64_t contentHash(std::string_view bytes)
 {
     ContentHasher hasher;
@@ -129,6 +117,11 @@ std::uint64_t contentHash(std::string_view bytes)
 }
 
 FileFingerprint fingerprintWithContent(const std::string &path, std::string_view bytes)
+{
+    return fingerprintWithHash(path, contentHash(bytes));
+}
+
+FileFingerprint fingerprintWithHash(const std::string &path, std::uint64_t hash)
 {
     const Stat now = statOf(path);
     FileFingerprint result;
@@ -139,7 +132,7 @@ FileFingerprint fingerprintWithContent(const std::string &path, std::string_view
     result.size = now.size;
     result.modified = now.modified;
     result.hashed = true;
-    result.hash = contentHash(bytes);
+    result.hash = hash;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,33 @@ struct FileFingerprint
     std::uint64_t hash = 0;    // of the whole content
 };
 
+// A 64-bit hash taken word by word, so that a file can be hashed as it is
+// read or written, in pieces of any size, without holding it whole: the
+// pieces give the same value however the content is cut.
+class ContentHasher
+{
+public:
+    void update(std::string_view bytes);
+    // The hash of everything given so far; taken once, at the end.
+    std::uint64_t value();
+    // The bytes given so far.
+    std::uint64_t length() const { return m_length; }
+
+private:
+    // Four words at a time, each into a state of its own, so the four
+    // multiplications do not wait on each other: the hash keeps up with the
+    // disk.
+    static constexpr std::size_t kLanes = 4;
+    static constexpr std::size_t kBlock = kLanes * sizeof(std::uint64_t);
+    void mixBlock(const char *block);
+
+    std::uint64_t m_state[kLanes] = {0x6a09e667f3bcc909ULL, 0xbb67ae8584caa73bULL,
+                                     0x3c6ef372fe94f82bULL, 0xa54ff53a5f1d36f1ULL};
+    std::uint64_t m_length = 0;
+    char m_block[kBlock] = {};
+    std::size_t m_filled = 0;
+};
+
 // A hash of `bytes`, the same whether taken at once or as a file is read.
 std::uint64_t contentHash(std::string_view bytes);
 
@@ -23,6 +51,9 @@ std::uint64_t contentHash(std::string_view bytes);
 // read or just written): its size and time from the file system, its hash
 // from `bytes`, with no second read.
 FileFingerprint fingerprintWithContent(const std::string &path, std::string_view bytes);
+// The same with the content's hash (contentHash or a ContentHasher's value)
+// taken as the bytes went by.
+FileFingerprint fingerprintWithHash(const std::string &path, std::uint64_t hash);
 // The file at `path` as the file system describes it, without reading it:
 // no hash, so any later change of its time counts as a change.
 FileFingerprint fingerprintOf(const std::string &path);

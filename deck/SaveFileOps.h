@@ -1,7 +1,11 @@
 #pragma once
 
+#include "deck/ContentSource.h"
+
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The platform's file calls the deck layer needs: reading a file whole
@@ -21,16 +25,21 @@ enum class ReadResult {
 // Reads the regular file at `path` (links followed) whole. With `forUpdate`
 // the file must also open for writing, as the load asks of the deck.
 ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate = false);
+// Reads the file as readRegularFile does, but hands `take` its bytes in
+// order, a piece of at most `pieceSize` bytes at a time, without holding it
+// whole. `take` may throw std::bad_alloc: the read then fails.
+ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std::size_t pieceSize,
+                                   const std::function<void(std::string_view)> &take);
 // Whether readRegularFile would open the file, without reading it.
 ReadResult openRegularFile(const std::string &path, bool forUpdate = false);
 
 // Creates `path` empty and exclusively, for the owner alone.
 bool createExclusive(const std::string &path, int &error);
-// Writes `bytes` into the existing `path`, replacing what it held.
-bool writeFile(const std::string &path, const std::string &bytes);
-// Writes `bytes` over the existing file from its start, cuts it to their
+// Writes `content` into the existing `path`, replacing what it held.
+bool writeFile(const std::string &path, const ContentSource &content);
+// Writes `content` over the existing file from its start, cuts it to its
 // length and syncs it; the file keeps its identity (links, owner, mode).
-bool overwriteFile(const std::string &path, const std::string &bytes);
+bool overwriteFile(const std::string &path, const ContentSource &content);
 bool syncFile(const std::string &path);
 // Makes the entries of the folder holding `path` durable.
 void syncFolderOf(const std::string &path);

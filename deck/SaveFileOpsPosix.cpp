@@ -56,7 +56,7 @@ bool isRegular(int fd)
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool writeAll(int fd, const std::string &bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -187,6 +187,35 @@ ReadResult readRegularFile(const std::string &path, std::string &bytes, bool for
     return ReadResult::Ok;
 }
 
+ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std::size_t pieceSize,
+                                   const std::function<void(std::string_view)> &take)
+{
+    struct stat status
+    {
+    };
+    ReadResult result = ReadResult::CannotOpen;
+    Descriptor file(openRegular(path, forUpdate, status, result));
+    if (!file.valid())
+        return result;
+    try {
+        std::string buffer(std::max<std::size_t>(pieceSize, 1), '\0');
+        for (;;) {
+            const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+            if (got > 0)
+                take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            else if (got == 0)
+                break;
+            else if (errno != EINTR)
+                return ReadResult::Failed;
+        }
+    } catch (const std::bad_alloc &) {
+        return ReadResult::Failed;
+    } catch (const std::length_error &) {
+        return ReadResult::Failed;
+    }
+    return ReadResult::Ok;
+}
+
 ReadResult openRegularFile(const std::string &path, bool forUpdate)
 {
     struct stat status
@@ -204,22 +233,33 @@ bool createExclusive(const std::string &path, int &error)
     return file.valid() && file.close();
 }
 
-bool writeFile(const std::string &path, const std::string &bytes)
+bool writeFile(const std::string &path, const ContentSource &content)
 {
     Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
     if (!file.valid())
         return false;
-    const bool ok = isRegular(file.get()) && writeAll(file.get(), bytes);
+    const bool ok = isRegular(file.get()) && content.writeTo([&file](std::string_view piece) {
+        return writeAll(file.get(), piece);
+    });
+#ifdef __linux__
+    // The disk may start on the bytes now, while the caller goes on with
+    // other work; the sync that makes them durable still comes.
+    if (ok)
+        ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     return file.close() && ok;
 }
 
-bool overwriteFile(const std::string &path, const std::string &bytes)
+bool overwriteFile(const std::string &path, const ContentSource &content)
 {
     Descriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file.valid() || !isRegular(file.get()))
         return false;
-    const bool ok = writeAll(file.get(), bytes) &&
-                    ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 &&
+    off_t length = 0;
+    const bool ok = content.writeTo([&](std::string_view piece) {
+        length += static_cast<off_t>(piece.size());
+        return writeAll(file.get(), piece);
+    }) && ::ftruncate(file.get(), length) == 0 &&
                     syncDescriptor(file.get());
     return file.close() && ok;
 }

@@ -19,7 +19,7 @@ namespace fileops {
 
 namespace {
 
-bool writeAll(int fd, const std::string &bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -126,6 +126,36 @@ ReadResult readRegularFile(const std::string &path, std::string &bytes, bool for
     return result;
 }
 
+ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std::size_t pieceSize,
+                                   const std::function<void(std::string_view)> &take)
+{
+    ReadResult opened = ReadResult::CannotOpen;
+    const int fd = openRegular(path, forUpdate, opened);
+    if (fd < 0)
+        return opened;
+    ReadResult result = ReadResult::Ok;
+    try {
+        std::string buffer(std::clamp<std::size_t>(pieceSize, 1, 1u << 30), '\0');
+        for (;;) {
+            const int got = ::_read(fd, buffer.data(), static_cast<unsigned>(buffer.size()));
+            if (got > 0) {
+                take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            } else if (got == 0) {
+                break;
+            } else {
+                result = ReadResult::Failed;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        result = ReadResult::Failed;
+    } catch (const std::length_error &) {
+        result = ReadResult::Failed;
+    }
+    ::_close(fd);
+    return result;
+}
+
 ReadResult openRegularFile(const std::string &path, bool forUpdate)
 {
     ReadResult result = ReadResult::CannotOpen;
@@ -143,24 +173,28 @@ bool createExclusive(const std::string &path, int &error)
     return fd >= 0 && ::_close(fd) == 0;
 }
 
-bool writeFile(const std::string &path, const std::string &bytes)
+bool writeFile(const std::string &path, const ContentSource &content)
 {
     const int fd = ::_open(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
     if (fd < 0)
         return false;
-    const bool ok = writeAll(fd, bytes);
+    const bool ok = content.writeTo([fd](std::string_view piece) { return writeAll(fd, piece); });
     return ::_close(fd) == 0 && ok;
 }
 
-bool overwriteFile(const std::string &path, const std::string &bytes)
+bool overwriteFile(const std::string &path, const ContentSource &content)
 {
     if (!isRegularPath(path))
         return false;
     const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
     if (fd < 0)
         return false;
-    const bool ok = writeAll(fd, bytes) &&
-                    ::_chsize_s(fd, static_cast<__int64>(bytes.size())) == 0 && ::_commit(fd) == 0;
+    __int64 length = 0;
+    const bool ok = content.writeTo([&](std::string_view piece) {
+        length += static_cast<__int64>(piece.size());
+        return writeAll(fd, piece);
+    }) && ::_chsize_s(fd, length) == 0 &&
+                    ::_commit(fd) == 0;
     return ::_close(fd) == 0 && ok;
 }
 

@@ -394,7 +394,7 @@ void CDIZaRuviDlg::setControlSettings()
     m_cboSymbols->setCurrentIndex(m_cboSymbols->count() > 0 ? 0 : -1);
 }
 
-void CDIZaRuviDlg::setDeck(std::vector<std::string> lines, LineEnd lineEnd)
+void CDIZaRuviDlg::setDeck(LineList lines, LineEnd lineEnd)
 {
     m_lineEnd = lineEnd;
     m_history->clear();

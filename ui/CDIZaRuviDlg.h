@@ -91,7 +91,7 @@ public:
     Prompter &prompter() { return *m_environment.prompter; }
     SaveFileSystem *saveFileSystem() const { return m_environment.saveFileSystem; }
     LineEnd lineEnd() const { return m_lineEnd; }
-    void setDeck(std::vector<std::string> lines, LineEnd lineEnd);
+    void setDeck(LineList lines, LineEnd lineEnd);
     void showInputFile(const std::string &path);
 
     int selectedIndex() const;

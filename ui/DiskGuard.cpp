@@ -7,15 +7,27 @@
 void DiskGuard::rememberLoaded(const std::string &deckPath, std::string_view deckBytes,
                                const std::string &masterPath)
 {
-    m_deck = fingerprintWithContent(deckPath, deckBytes);
+    rememberLoaded(deckPath, contentHash(deckBytes), masterPath);
+}
+
+void DiskGuard::rememberLoaded(const std::string &deckPath, std::uint64_t deckHash,
+                               const std::string &masterPath)
+{
+    m_deck = fingerprintWithHash(deckPath, deckHash);
     m_master = masterPath == deckPath ? m_deck : fingerprintOf(masterPath);
 }
 
 void DiskGuard::rememberSaved(const std::string &deckPath, const std::string &masterPath,
                               std::string_view bytes)
 {
-    m_deck = fingerprintWithContent(deckPath, bytes);
-    m_master = masterPath == deckPath ? m_deck : fingerprintWithContent(masterPath, bytes);
+    rememberSaved(deckPath, masterPath, contentHash(bytes));
+}
+
+void DiskGuard::rememberSaved(const std::string &deckPath, const std::string &masterPath,
+                              std::uint64_t hash)
+{
+    m_deck = fingerprintWithHash(deckPath, hash);
+    m_master = masterPath == deckPath ? m_deck : fingerprintWithHash(masterPath, hash);
 }
 
 bool DiskGuard::confirmOverwrite(Prompter &prompter, const std::string &deckPath,

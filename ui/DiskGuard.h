@@ -2,6 +2,7 @@
 
 #include "deck/FileFingerprint.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,17 @@ public:
     // looked at, not read, so the load reads nothing more than the deck.
     void rememberLoaded(const std::string &deckPath, std::string_view deckBytes,
                         const std::string &masterPath);
+    // The same with the hash (contentHash) of the deck's bytes, taken as
+    // they were read.
+    void rememberLoaded(const std::string &deckPath, std::uint64_t deckHash,
+                        const std::string &masterPath);
     // After a save: both files hold `bytes`.
     void rememberSaved(const std::string &deckPath, const std::string &masterPath,
                        std::string_view bytes);
+    // The same with the hash (contentHash) of the bytes, taken as they were
+    // written.
+    void rememberSaved(const std::string &deckPath, const std::string &masterPath,
+                       std::uint64_t hash);
 
     // Asks about each file that is on disk and changed, in turn; true when
     // nothing changed or every question was answered Yes.

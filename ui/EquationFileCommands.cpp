@@ -62,20 +62,20 @@ void LoadEquationFile(CDIZaRuviDlg &window)
         if (watch.closed())
             return;
     }
-    // Reading, splitting and showing a large deck takes a while.
+    // Reading, splitting and showing a large deck takes a while. It is read
+    // in pieces straight into lines, the hash taken on the way: the file's
+    // bytes are never held whole beside the deck.
     const BusyCursor busy;
-    std::string bytes;
-    if (readEquationFile(g_szInputFile, bytes) != ReadStatus::Ok) {
+    LoadedDeck deck;
+    if (loadEquationFile(g_szInputFile, deck) != ReadStatus::Ok) {
         // The file went away or was locked while the question was open.
         prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
                       Prompter::Icon::Exclamation, Prompter::Owner::None);
         return;
     }
     g_bModified = 0;
-    window.diskGuard().rememberLoaded(g_szInputFile, bytes,
+    window.diskGuard().rememberLoaded(g_szInputFile, deck.hash,
                                       joinPath(g_szLineSizeEqnDir, kMasterFileName));
-    DeckText deck = parseDeck(bytes);
-    bytes = std::string();
     window.setDeck(std::move(deck.lines), deck.lineEnd);
     window.showInputFile(g_szInputFile);
 }
@@ -132,14 +132,15 @@ int SaveEquationFile(CDIZaRuviDlg &window)
         if (!window.diskGuard().confirmOverwrite(prompter, g_szInputFile, masterPath) ||
             watch.closed())
             return kOverwriteDeclined;
-        // The deck's bytes are built once, straight from its blocks, and
-        // serve both files.
-        const std::string bytes = serializeDeck(window.lineModel().lines(), window.lineEnd());
+        // Each file is written straight from the deck's lines, a buffer at a
+        // time; the hash the guard keeps is taken as the first is written.
+        const DeckContent content(window.lineModel().lines(), window.lineEnd());
         RecoverInterruptedSave(window);
-        saved =
-            saveSameBytesAtomically({g_szInputFile, masterPath}, bytes, window.saveFileSystem());
+        std::uint64_t hash = 0;
+        saved = saveContentAtomically({g_szInputFile, masterPath}, content, window.saveFileSystem(),
+                                      &hash);
         if (saved)
-            window.diskGuard().rememberSaved(g_szInputFile, masterPath, bytes);
+            window.diskGuard().rememberSaved(g_szInputFile, masterPath, hash);
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

@@ -26,6 +26,13 @@ void LineListModel::setLines(std::vector<std::string> lines)
     endResetModel();
 }
 
+void LineListModel::setLines(LineList lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
 void LineListModel::appendLine(std::string line)
 {
     insertLine(-1, std::move(line));

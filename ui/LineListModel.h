@@ -40,6 +40,7 @@ public:
     const std::string &line(int row) const { return m_lines.at(static_cast<std::size_t>(row)); }
 
     void setLines(std::vector<std::string> lines);
+    void setLines(LineList lines);
     void appendLine(std::string line);
     // -1 appends.
     void insertLine(int row, std::string line);

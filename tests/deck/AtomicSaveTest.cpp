@@ -1,5 +1,7 @@
 #include "deck/AtomicSave.h"
 
+#include "deck/FileFingerprint.h"
+
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/Printing.h"
 #include "tests/support/ScratchFolder.h"
@@ -13,6 +15,8 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -72,6 +76,38 @@ protected:
     const std::string m_input = (m_scratch.path() / "input" / "DECK.DAT").string();
     const std::string m_master = (m_scratch.path() / "master" / "LINSZEQN.DAT").string();
 };
+
+// Content handed out in small pieces, counting the passes over it.
+class CountedPieces final : public ContentSource
+{
+public:
+    explicit CountedPieces(std::string bytes) : m_bytes(std::move(bytes)) {}
+    bool writeTo(const Sink &sink) const override
+    {
+        ++passes;
+        for (std::size_t at = 0; at < m_bytes.size(); at += 3) {
+            if (!sink(std::string_view(m_bytes).substr(at, 3)))
+                return false;
+        }
+        return true;
+    }
+    mutable int passes = 0;
+
+private:
+    std::string m_bytes;
+};
+
+TEST_F(TwoFolders, WritesEachFileInOnePassAndGivesTheHashOfThatPass)
+{
+    const CountedPieces content(kNewDeck);
+    std::uint64_t hash = 0;
+    ASSERT_TRUE(saveContentAtomically({m_input, m_master}, content, nullptr, &hash));
+    EXPECT_EQ(readFile(m_input), kNewDeck);
+    EXPECT_EQ(readFile(m_master), kNewDeck);
+    EXPECT_EQ(hash, contentHash(kNewDeck));
+    EXPECT_EQ(content.passes, 2) << "one pass per file, the hash taken in the first";
+    expectNoStrayFiles();
+}
 
 TEST_F(TwoFolders, WritesBothFilesAndKeepsTheirPermissions)
 {

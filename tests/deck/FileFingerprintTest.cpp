@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -51,6 +54,29 @@ TEST(FileFingerprintTest, AFileReadInPiecesHashesAsTheBytesInHand)
     stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::hours(2));
     EXPECT_TRUE(changedSince(path, remembered));
     EXPECT_NE(contentHash("AB"), contentHash(std::string_view("AB\0", 3))) << "a zero byte counts";
+}
+
+TEST(FileFingerprintTest, TheHashIsTheSameHoweverTheBytesAreCut)
+{
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>(i * 7);
+    const std::uint64_t whole = contentHash(bytes);
+    for (std::size_t size = 1; size <= 70; ++size) {
+        ContentHasher hasher;
+        for (std::size_t at = 0; at < bytes.size(); at += size)
+            hasher.update(std::string_view(bytes).substr(at, size));
+        EXPECT_EQ(hasher.length(), bytes.size());
+        EXPECT_EQ(hasher.value(), whole) << "in pieces of " << size;
+    }
+    // Words that trade places, a byte moved within a word, a longer run of
+    // zeros: each is another content.
+    const std::string a(16, 'A');
+    EXPECT_NE(contentHash(std::string(8, 'A') + std::string(8, 'B')),
+              contentHash(std::string(8, 'B') + std::string(8, 'A')));
+    EXPECT_NE(contentHash("ABCDEFGH"), contentHash("BACDEFGH"));
+    EXPECT_NE(contentHash(std::string(32, '\0')), contentHash(std::string(33, '\0')));
+    EXPECT_NE(contentHash(a + a + a), contentHash(a + a + a + "A"));
 }
 
 TEST(FileFingerprintTest, AFileOnlyLookedAtIsChangedWhenItsTimeMoves)

@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
@@ -63,11 +67,11 @@ public:
         }
         return m_real->createTemporary(nearPath, temporaryPath);
     }
-    bool write(const std::string &path, const std::string &bytes) override
+    bool write(const std::string &path, const ContentSource &content) override
     {
         if (step("write", path, true))
-            tear([&] { m_real->write(path, bytes.substr(0, bytes.size() / 2)); });
-        return m_real->write(path, bytes);
+            tear([&] { m_real->write(path, firstHalf(content)); });
+        return m_real->write(path, content);
     }
     bool sync(const std::string &path) override
     {
@@ -109,11 +113,11 @@ public:
     {
         return m_real->read(path, bytes);
     }
-    bool overwrite(const std::string &path, const std::string &bytes) override
+    bool overwrite(const std::string &path, const ContentSource &content) override
     {
         if (step("overwrite", path, true))
-            tear([&] { m_real->overwrite(path, bytes.substr(0, bytes.size() / 2)); });
-        return m_real->overwrite(path, bytes);
+            tear([&] { m_real->overwrite(path, firstHalf(content)); });
+        return m_real->overwrite(path, content);
     }
     std::string stateFolder() override { return m_options.stateFolder; }
     std::string cacheFolder() override { return m_options.cacheFolder; }
@@ -123,6 +127,13 @@ public:
     std::vector<bool> writes;
 
 private:
+    // What a write cut off half-way leaves.
+    BytesSource firstHalf(const ContentSource &content)
+    {
+        m_torn = content.bytes();
+        return BytesSource(std::string_view(m_torn).substr(0, m_torn.size() / 2));
+    }
+
     // True when a torn write is to end the process at this step.
     bool step(const char *call, const std::string &path, bool writesBytes = false)
     {
@@ -145,6 +156,7 @@ private:
     CrashOptions m_options;
     int m_dieAt;
     Death m_death;
+    std::string m_torn;
 };
 
 struct Scenario
@@ -348,6 +360,83 @@ TEST(SaveRecord, LeftoversWithoutARecordGoSilently)
     EXPECT_EQ(recovery.outcome, SaveRecovery::Outcome::None);
     EXPECT_EQ(recovery.leftoversRemoved, 2);
     EXPECT_EQ(folderEntries(scratch.path()), std::set<std::string>{"DECK.DAT"});
+}
+
+// The byte-by-byte hash (FNV-1a) records of the first kind hold.
+std::string byteHashHex(std::string_view bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// A save cut off by an older version of the editor, whose record hashed the
+// content byte by byte, is still finished from that record.
+TEST(SaveRecord, ARecordOfTheFirstKindIsStillFinished)
+{
+    ScratchFolder scratch;
+    for (const char *folder : {"input", "master", "state", "cache"})
+        stdfs::create_directory(scratch.path() / folder);
+    const std::string deck = (scratch.path() / "input" / "DECK.DAT").string();
+    const std::string master = (scratch.path() / "master" / "LINSZEQN.DAT").string();
+    const std::vector<std::string> paths = {deck, master};
+    writeFile(deck, kOldDeck);
+    writeFile(master, kOldMaster);
+    const CrashOptions options{(scratch.path() / "state" / "DIZaRuvi").string(),
+                               (scratch.path() / "cache" / "DIZaRuvi").string(),
+                               {},
+                               {}};
+    // Where a save puts the master copy in place: the deck is new by then.
+    CrashingFileSystem counter(options);
+    ASSERT_TRUE(saveSameBytesAtomically(paths, kNewDeck, &counter));
+    const auto at = std::find(counter.steps.begin(), counter.steps.end(), "rename LINSZEQN.DAT");
+    ASSERT_NE(at, counter.steps.end());
+    writeFile(deck, kOldDeck);
+    writeFile(master, kOldMaster);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CrashingFileSystem fs(options, static_cast<int>(at - counter.steps.begin()) + 1);
+        ::_exit(saveSameBytesAtomically(paths, kNewDeck, &fs) ? kFinished : kFailed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kDied);
+    ASSERT_EQ(readFile(deck), kNewDeck);
+    ASSERT_EQ(readFile(master), kOldMaster);
+
+    // The record rewritten as the older version wrote it.
+    const stdfs::path recordPath = scratch.path() / "input" / ".DECK.DAT.dizaruvi-save";
+    std::string record = readFile(recordPath);
+    std::string older;
+    std::size_t start = 0;
+    while (start < record.size()) {
+        const std::size_t end = record.find('\n', start);
+        const std::string line = record.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("DIZaRuvi save record ", 0) == 0)
+            older += "DIZaRuvi save record 1\n";
+        else if (line.rfind("hash ", 0) == 0)
+            older += "hash " + byteHashHex(kNewDeck) + "\n";
+        else if (line.rfind("oldhash ", 0) == 0)
+            older += "oldhash " + byteHashHex("") + "\n";
+        else if (line.rfind("check ", 0) != 0)
+            older += line + "\n";
+    }
+    ASSERT_NE(older, record);
+    older += "check " + byteHashHex(older) + "\n";
+    writeFile(recordPath, older);
+
+    CrashingFileSystem real(options);
+    const SaveRecovery recovery = recoverInterruptedSave(paths, &real);
+    EXPECT_EQ(recovery.outcome, SaveRecovery::Outcome::Completed);
+    EXPECT_EQ(readFile(deck), kNewDeck);
+    EXPECT_EQ(readFile(master), kNewDeck);
 }
 
 } // namespace

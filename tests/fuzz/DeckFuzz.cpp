@@ -9,10 +9,14 @@
 //   back as the same lines, and keeps that line end unless the deck is saved
 //   with LF and its first line ends in CR (that line must be written with
 //   CR LF, so the CR stays part of it).
+// - reading the bytes in pieces of any size gives the lines and the line end
+//   the whole bytes give, and writing the lines a small buffer at a time (on
+//   this thread or aside) gives the bytes the whole save gives.
 
 #include "tests/fuzz/FuzzCheck.h"
 
 #include "deck/EquationFile.h"
+#include "deck/LineList.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -41,6 +45,28 @@ void checkLoadSaveLoad(std::string_view bytes)
     if (bytes.find('\n') != std::string_view::npos)
         FUZZ_CHECK(reloaded.lineEnd == loaded.lineEnd);
     FUZZ_CHECK(serializeDeck(reloaded.lines, reloaded.lineEnd) == saved);
+
+    // The same bytes in pieces, the piece size taken from the bytes.
+    const std::size_t pieceSize =
+        1 + (bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) % 13);
+    LineList list;
+    DeckReader reader(list);
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize)
+        reader.take(bytes.substr(at, pieceSize));
+    reader.finish();
+    FUZZ_CHECK(list.count() == loaded.lines.size());
+    FUZZ_CHECK(std::equal(list.begin(), list.end(), loaded.lines.begin(), loaded.lines.end(),
+                          [](std::string_view a, std::string_view b) { return a == b; }));
+    FUZZ_CHECK(reader.lineEnd() == loaded.lineEnd);
+    for (const auto filling : {DeckContent::Filling::Inline, DeckContent::Filling::Aside}) {
+        std::string written;
+        const DeckContent content(list, loaded.lineEnd, pieceSize, filling);
+        FUZZ_CHECK(content.writeTo([&written](std::string_view piece) {
+            written += piece;
+            return true;
+        }));
+        FUZZ_CHECK(written == saved);
+    }
 }
 
 void checkSavedLines(FuzzedDataProvider &provider)

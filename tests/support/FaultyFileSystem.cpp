@@ -110,15 +110,19 @@ bool FaultyFileSystem::createTemporary(const std::string &nearPath, std::string 
            m_real->createTemporary(nearPath, temporaryPath);
 }
 
-bool FaultyFileSystem::write(const std::string &temporaryPath, const std::string &bytes)
+bool FaultyFileSystem::write(const std::string &temporaryPath, const ContentSource &content)
 {
     if (!pass(SaveCall::Write, temporaryPath)) {
-        if (m_diskFull)
-            m_real->write(temporaryPath, bytes.substr(0, bytes.size() / 2));
+        if (m_diskFull) {
+            // The pieces that fitted before the disk filled up.
+            const std::string bytes = content.bytes();
+            m_real->write(temporaryPath,
+                          BytesSource(std::string_view(bytes).substr(0, bytes.size() / 2)));
+        }
         errno = m_diskFull ? ENOSPC : EIO;
         return false;
     }
-    return m_real->write(temporaryPath, bytes);
+    return m_real->write(temporaryPath, content);
 }
 
 bool FaultyFileSystem::sync(const std::string &temporaryPath)

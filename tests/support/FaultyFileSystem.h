@@ -60,7 +60,7 @@ public:
     std::function<void(SaveCall)> watch;
 
     bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override;
-    bool write(const std::string &temporaryPath, const std::string &bytes) override;
+    bool write(const std::string &temporaryPath, const ContentSource &content) override;
     bool sync(const std::string &temporaryPath) override;
     bool copyPermissions(const std::string &fromPath, const std::string &toPath) override;
     bool rename(const std::string &fromPath, const std::string &toPath) override;

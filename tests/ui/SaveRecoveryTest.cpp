@@ -38,9 +38,9 @@ public:
     {
         return m_real->createTemporary(near, temporary);
     }
-    bool write(const std::string &path, const std::string &bytes) override
+    bool write(const std::string &path, const ContentSource &content) override
     {
-        return m_real->write(path, bytes);
+        return m_real->write(path, content);
     }
     bool sync(const std::string &path) override { return m_real->sync(path); }
     bool copyPermissions(const std::string &from, const std::string &to) override
