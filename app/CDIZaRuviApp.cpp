@@ -7,8 +7,6 @@
 #include "ui/EquationFileCommands.h"
 
 #include <QAction>
-#include <QFontDatabase>
-#include <QThreadPool>
 
 CDIZaRuviApp::CDIZaRuviApp(RegistryApi &registry, Prompter &prompter, std::string commandLine,
                            bool commandLineHasProgramPath)
@@ -21,15 +19,6 @@ CDIZaRuviApp::~CDIZaRuviApp() = default;
 
 bool CDIZaRuviApp::InitInstance()
 {
-    // The first font the window uses has Qt list every installed font, the
-    // largest single piece of the window's start. That list is made on the
-    // application's thread pool while the window's menu bar is being made;
-    // the window's first look at a font waits for it (the font database
-    // takes its own lock). The pool's thread so started is also one that
-    // the window's first paint spreads its tall gradient fills (the list's
-    // scroll bar) over, so it need not be started during that paint.
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
-
     m_pszHelpFilePath = BuildHelpFilePath(m_registry);
     InitHTMLHelp(m_pszHelpFilePath);
 
