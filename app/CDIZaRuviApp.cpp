@@ -7,6 +7,7 @@
 #include "ui/EquationFileCommands.h"
 
 #include <QAction>
+#include <QThreadPool>
 
 CDIZaRuviApp::CDIZaRuviApp(RegistryApi &registry, Prompter &prompter, std::string commandLine,
                            bool commandLineHasProgramPath)
@@ -19,6 +20,13 @@ CDIZaRuviApp::~CDIZaRuviApp() = default;
 
 bool CDIZaRuviApp::InitInstance()
 {
+    // Qt spreads each fill of a tall gradient over the threads of its pool,
+    // one a core, and waits for them; the window's first paint has such a
+    // fill (the list's scroll bar), where starting the threads and handing
+    // the parts over took longer than the fill itself. The editor gives the
+    // pool no work of its own, and one thread serves these fills.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+
     m_pszHelpFilePath = BuildHelpFilePath(m_registry);
     InitHTMLHelp(m_pszHelpFilePath);
 

@@ -70,12 +70,17 @@ std::string toBytes(const QString &text)
 }
 
 // The window's fixed-pitch font, sized so its cell is close to the 8 by 15
-// pixels the template was laid out with.
+// pixels the template was laid out with. Every control and the list's rows
+// draw with exactly this font, so it is resolved and its glyphs are drawn
+// once: a control inherits every property the window sets, but not a set
+// fixed pitch (the system's fixed font is fixed-pitch by its family), and
+// the list asks for no shaping, which Latin-1 text in a fixed-pitch font does
+// not need.
 QFont windowFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     font.setPixelSize(13);
     return font;
 }

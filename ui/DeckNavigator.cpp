@@ -12,17 +12,40 @@
 
 DeckNavigator::DeckNavigator(QWidget *window, const LineListModel &model, Prompter *prompter,
                              std::function<int()> selectedLine, std::function<void(int)> showLine)
-    : QObject(window), m_model(model), m_selectedLine(std::move(selectedLine)),
-      m_showLine(std::move(showLine)),
-      m_find(new FindDialog(window, model, prompter, m_selectedLine, m_showLine)),
-      m_goToLine(new GoToLineDialog(window, m_showLine)),
-      m_check(new DeckCheckWindow(window, model, m_showLine))
+    : QObject(window), m_window(window), m_model(model), m_prompter(prompter),
+      m_selectedLine(std::move(selectedLine)), m_showLine(std::move(showLine))
 {
-    // The keys that step through the problems work in the check window too.
-    connect(new QShortcut(QKeySequence(Qt::Key_F8), m_check), &QShortcut::activated, this,
-            &DeckNavigator::nextProblem);
-    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), m_check), &QShortcut::activated,
-            this, &DeckNavigator::previousProblem);
+}
+
+// Each window is made the first time it is needed, not with the main window:
+// most runs never open one, and the main window shows sooner without them.
+
+FindDialog &DeckNavigator::findDialog()
+{
+    if (!m_find)
+        m_find = new FindDialog(m_window, m_model, m_prompter, m_selectedLine, m_showLine);
+    return *m_find;
+}
+
+GoToLineDialog &DeckNavigator::goToLineDialog()
+{
+    if (!m_goToLine)
+        m_goToLine = new GoToLineDialog(m_window, m_showLine);
+    return *m_goToLine;
+}
+
+DeckCheckWindow &DeckNavigator::checkWindow()
+{
+    if (!m_check) {
+        m_check = new DeckCheckWindow(m_window, m_model, m_showLine);
+        // The keys that step through the problems work in the check window
+        // too.
+        connect(new QShortcut(QKeySequence(Qt::Key_F8), m_check), &QShortcut::activated, this,
+                &DeckNavigator::nextProblem);
+        connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), m_check), &QShortcut::activated,
+                this, &DeckNavigator::previousProblem);
+    }
+    return *m_check;
 }
 
 void DeckNavigator::connectCommands(const std::function<QAction *(int)> &action)
@@ -44,35 +67,37 @@ void DeckNavigator::connectCommands(const std::function<QAction *(int)> &action)
 
 void DeckNavigator::find()
 {
-    m_find->showForTyping();
+    findDialog().showForTyping();
 }
 
 void DeckNavigator::findNext()
 {
     // With nothing to look for yet, the dialog asks for it.
-    if (m_find->hasText())
-        m_find->findNext();
+    FindDialog &find = findDialog();
+    if (find.hasText())
+        find.findNext();
     else
-        m_find->showForTyping();
+        find.showForTyping();
 }
 
 void DeckNavigator::findPrevious()
 {
-    if (m_find->hasText())
-        m_find->findPrevious();
+    FindDialog &find = findDialog();
+    if (find.hasText())
+        find.findPrevious();
     else
-        m_find->showForTyping();
+        find.showForTyping();
 }
 
 void DeckNavigator::goToLine()
 {
     const int selected = m_selectedLine();
-    m_goToLine->ask(m_model.count(), selected >= 0 ? selected + 1 : 1);
+    goToLineDialog().ask(m_model.count(), selected >= 0 ? selected + 1 : 1);
 }
 
 void DeckNavigator::checkDeck()
 {
-    m_check->showChecked();
+    checkWindow().showChecked();
 }
 
 void DeckNavigator::nextProblem()
@@ -87,10 +112,11 @@ void DeckNavigator::previousProblem()
 
 void DeckNavigator::stepProblem(bool forward)
 {
-    if (!m_check->isVisible())
-        m_check->show();
-    m_check->ensureChecked();
-    const int line = m_check->stepFrom(m_selectedLine(), forward);
+    DeckCheckWindow &check = checkWindow();
+    if (!check.isVisible())
+        check.show();
+    check.ensureChecked();
+    const int line = check.stepFrom(m_selectedLine(), forward);
     if (line >= 0)
         m_showLine(line);
 }

@@ -25,9 +25,10 @@ public:
     // Connects the added menu commands, whose actions `action` gives.
     void connectCommands(const std::function<QAction *(int)> &action);
 
-    FindDialog &findDialog() { return *m_find; }
-    GoToLineDialog &goToLineDialog() { return *m_goToLine; }
-    DeckCheckWindow &checkWindow() { return *m_check; }
+    // The windows, each made when first asked for.
+    FindDialog &findDialog();
+    GoToLineDialog &goToLineDialog();
+    DeckCheckWindow &checkWindow();
 
 public slots:
     void find();
@@ -41,10 +42,12 @@ public slots:
 private:
     void stepProblem(bool forward);
 
+    QWidget *m_window;
     const LineListModel &m_model;
+    Prompter *m_prompter;
     std::function<int()> m_selectedLine;
     std::function<void(int)> m_showLine;
-    FindDialog *m_find;
-    GoToLineDialog *m_goToLine;
-    DeckCheckWindow *m_check;
+    FindDialog *m_find = nullptr;
+    GoToLineDialog *m_goToLine = nullptr;
+    DeckCheckWindow *m_check = nullptr;
 };

@@ -1,7 +1,59 @@
 #include "ui/ProgramIcon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+
+namespace {
+
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 256};
+
+// Draws the icon's pixmaps only when one is first asked for. Setting the
+// window's icon asks for none: a window system that shows no icon (or shows
+// it later) never has them drawn at start-up, where the 256-pixel one alone
+// touched more memory than the rest of the window's icon work.
+class ProgramIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        // The sizes drawn, without drawing them: the normal pixmaps only, as
+        // an icon made of added pixmaps answers.
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off)
+            for (const int size : kIconSizes)
+                sizes.append(QSize(size, size));
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("DIZaRuviProgramIcon"); }
+    QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
+
+private:
+    const QIcon &drawn()
+    {
+        if (m_drawn.isNull())
+            for (const int size : kIconSizes)
+                m_drawn.addPixmap(programIconPixmap(size));
+        return m_drawn;
+    }
+
+    QIcon m_drawn;
+};
+
+} // namespace
 
 // A punched card with an equals sign: the deck the editor keeps.
 QPixmap programIconPixmap(int size)
@@ -27,8 +79,5 @@ QPixmap programIconPixmap(int size)
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 256})
-        icon.addPixmap(programIconPixmap(size));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }

@@ -1,6 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "ui/AddedMenu.h"
+#include "ui/DeckCheckWindow.h"
 #include "ui/DeckNavigator.h"
 #include "ui/DialogTemplate.h"
 #include "ui/FieldEdit.h"
@@ -96,6 +97,21 @@ protected:
         prompter.forget();
     }
 };
+
+// The Find, Go To Line and Deck Check windows are made when first opened,
+// not with the main window; Find's key makes Find, and only Find.
+TEST_F(FindTest, IsMadeWhenFirstOpened)
+{
+    EXPECT_TRUE(window().findChildren<FindDialog *>().isEmpty());
+    EXPECT_TRUE(window().findChildren<GoToLineDialog *>().isEmpty());
+    EXPECT_TRUE(window().findChildren<DeckCheckWindow *>().isEmpty());
+    openFind(QStringLiteral("diam"));
+    const QList<FindDialog *> made = window().findChildren<FindDialog *>();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first(), &dialog());
+    EXPECT_TRUE(window().findChildren<GoToLineDialog *>().isEmpty());
+    EXPECT_TRUE(window().findChildren<DeckCheckWindow *>().isEmpty());
+}
 
 TEST_F(FindTest, DialogAsDesktopUsersKnowIt)
 {

@@ -1,5 +1,6 @@
 #include "ui/ProgramIcon.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -35,5 +36,25 @@ INSTANTIATE_TEST_SUITE_P(HicolorSizes, InstalledIcon,
                          [](const testing::TestParamInfo<int> &size) {
                              return std::to_string(size.param);
                          });
+
+// The window's icon draws its pixmaps only when one is first asked for, and
+// answers as an icon made of every drawn pixmap does.
+TEST(ProgramIcon, AnswersAsTheDrawnPixmapsDo)
+{
+    QIcon drawn;
+    for (const int size : {16, 24, 32, 48, 64, 256})
+        drawn.addPixmap(programIconPixmap(size));
+    const QIcon icon = programIcon();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), drawn.availableSizes());
+    for (const int extent : {16, 20, 32, 40, 100, 256, 300}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
+            SCOPED_TRACE(testing::Message() << extent << " pixels, mode " << mode);
+            const QSize size(extent, extent);
+            EXPECT_EQ(icon.actualSize(size, mode), drawn.actualSize(size, mode));
+            EXPECT_TRUE(icon.pixmap(size, mode).toImage() == drawn.pixmap(size, mode).toImage());
+        }
+    }
+}
 
 } // namespace

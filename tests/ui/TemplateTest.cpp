@@ -322,6 +322,27 @@ TEST_F(TemplateTest, MenuWithMnemonicsAndGrayedItems)
     EXPECT_TRUE(owners.contains(QKeySequence(QStringLiteral("F8"))));
 }
 
+// Every control of the window draws with exactly the window's font, so the
+// font is looked up and its glyphs drawn once at start-up: a control whose
+// font differed in any property (a fixed pitch the window set but a control
+// does not inherit, the list rows' style strategy) takes a font of its own.
+TEST_F(TemplateTest, EveryControlDrawsWithTheWindowsOneFont)
+{
+    const QFont font = window().font();
+    EXPECT_TRUE(font.styleStrategy() & QFont::PreferNoShaping);
+    int controls = 0;
+    for (QWidget *child : window().findChildren<QWidget *>()) {
+        if (child->window() != &window())
+            continue;
+        ++controls;
+        EXPECT_TRUE(child->font() == font)
+            << child->metaObject()->className() << " " << child->objectName().toStdString() << ": "
+            << child->font().toString().toStdString() << " against "
+            << font.toString().toStdString();
+    }
+    EXPECT_GT(controls, static_cast<int>(expectedTemplate().size()));
+}
+
 // The program's one window is a normal top-level window to the window
 // manager, not a dialog and not transient for another window, so taskbars
 // and window switchers list it.
