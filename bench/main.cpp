@@ -218,6 +218,8 @@ struct Options
     std::vector<std::size_t> sizes{1000, 100000, 1000000};
     std::string deckFolder; // empty: a temporary folder
     int startupRuns = 15;
+    std::size_t emptyLines = 10000000; // 0: no empty-lines memory row
+    bool memoryOnly = false;
 };
 
 std::string sizeText(std::size_t lines)
@@ -235,15 +237,15 @@ int repeatsFor(std::size_t lines, int small, int large)
 }
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
-// What the process may grow by whatever the deck's size: the allocator's
-// steps, the glyphs of the newly shown text.
-constexpr double kMemoryBaseMegabytes = 4.0;
+// What the process may grow by over the ten-line deck whatever the deck's
+// size: the allocator's steps, the glyphs of the newly shown text.
+constexpr double kMemoryBaseMegabytes = 1.0;
 
 constexpr const char *kMemoryProbeOption = "--memory-probe";
 
 // The memory probe's side: the editor started on an empty deck, then the
-// deck loaded into it as Reload does. Prints the growth of the resident set
-// and of the heap in bytes, and the lines loaded.
+// deck loaded into it as Reload does. Prints the resident set and the heap in
+// use after the load, in bytes, and the lines loaded.
 int runMemoryProbe(int argc, char *argv[])
 {
     if (argc < 4)
@@ -256,20 +258,25 @@ int runMemoryProbe(int argc, char *argv[])
     if (!session.started())
         return 3;
     settle();
-    const std::int64_t residentBefore = measure::residentBytes();
-    const std::int64_t heapBefore = measure::heapInUse();
     g_szInputFile = deckPath;
     g_bModified = 0;
     session.window().OnReload();
     settle();
-    const std::int64_t residentAfter = measure::residentBytes();
-    const std::int64_t heapAfter = measure::heapInUse();
-    std::printf("%lld %lld %d\n", static_cast<long long>(residentAfter - residentBefore),
-                static_cast<long long>(heapAfter - heapBefore), session.model().count());
+    const std::int64_t resident = measure::residentBytes();
+    const std::int64_t heap = measure::heapInUse();
+    std::printf("%lld %lld %d\n", static_cast<long long>(resident), static_cast<long long>(heap),
+                session.model().count());
     std::fflush(stdout);
     // The teardown is no part of the figure.
     std::_Exit(prompter.unexpected > 0 ? 4 : 0);
 }
+
+// What the memory probes read, in MB: medians over fresh processes.
+struct MemoryReading
+{
+    double resident = 0.0;
+    double heap = 0.0;
+};
 
 class Benchmark
 {
@@ -284,7 +291,12 @@ public:
 
 private:
     void measureLoad(EditorSession &session, const std::string &deckPath, std::size_t lines);
+    // The memory a deck holds: the resident set after a fresh editor loads
+    // it, less that after the same load of a ten-line deck.
+    std::optional<MemoryReading> probeMemory(const std::string &deckPath, std::size_t lines,
+                                             const std::string &what);
     void measureMemory(const std::string &deckPath, std::size_t lines, std::size_t fileSize);
+    void measureEmptyLinesMemory();
     void measureSave(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
     void measureCommands(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
     void measureFind(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
@@ -297,6 +309,7 @@ private:
     std::string m_install;
     std::string m_deckFolder;
     std::string m_emptyDeck;
+    std::optional<MemoryReading> m_tenLines;
     BenchPrompter m_prompter;
     ResultTable m_table;
     std::vector<std::string> m_notes;
@@ -333,50 +346,89 @@ void Benchmark::measureLoad(EditorSession &session, const std::string &deckPath,
     m_table.add(row);
 }
 
-void Benchmark::measureMemory(const std::string &deckPath, std::size_t lines, std::size_t fileSize)
+std::optional<MemoryReading> Benchmark::probeMemory(const std::string &deckPath, std::size_t lines,
+                                                    const std::string &what)
 {
     // In a fresh process each time, so nothing an earlier deck left in the
     // allocator's free lists hides what this one takes.
     std::vector<double> resident;
     std::vector<double> heap;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         QProcess probe;
         probe.start(QString::fromStdString(m_program),
                     {QString::fromLatin1(kMemoryProbeOption), QString::fromStdString(deckPath),
                      QString::fromStdString(m_emptyDeck)});
-        if (!probe.waitForFinished(120000) || probe.exitStatus() != QProcess::NormalExit ||
+        if (!probe.waitForFinished(300000) || probe.exitStatus() != QProcess::NormalExit ||
             probe.exitCode() != 0) {
-            m_notes.push_back("memory, " + sizeText(lines) + " lines: the probe failed: " +
-                              probe.readAllStandardError().toStdString());
+            m_notes.push_back("memory, " + what +
+                              ": the probe failed: " + probe.readAllStandardError().toStdString());
             if (probe.state() != QProcess::NotRunning)
                 probe.kill();
-            return;
+            return std::nullopt;
         }
         const QList<QByteArray> fields = probe.readAllStandardOutput().simplified().split(' ');
         if (fields.size() != 3 || fields[2].toULongLong() != lines) {
-            m_notes.push_back("memory, " + sizeText(lines) +
-                              " lines: the probe loaded the wrong line count");
-            return;
+            m_notes.push_back("memory, " + what + ": the probe loaded the wrong line count");
+            return std::nullopt;
         }
         resident.push_back(static_cast<double>(fields[0].toLongLong()) / kMegabyte);
         heap.push_back(static_cast<double>(fields[1].toLongLong()) / kMegabyte);
     }
+    return MemoryReading{measure::median(resident), measure::median(heap)};
+}
 
+void Benchmark::measureMemory(const std::string &deckPath, std::size_t lines, std::size_t fileSize)
+{
+    const std::optional<MemoryReading> reading =
+        probeMemory(deckPath, lines, sizeText(lines) + " lines");
+    if (!reading || !m_tenLines)
+        return;
     ResultRow row;
     row.measure = "Memory held for the deck (RSS)";
     row.lines = sizeText(lines);
-    row.figure = measure::median(resident);
+    row.figure = reading->resident - m_tenLines->resident;
     row.reference = static_cast<double>(fileSize) / kMegabyte;
     row.unit = "MB";
     row.goal = ResultRow::Goal::RatioPlusBase;
-    row.limit = 2.0;
+    row.limit = 1.1;
     row.base = kMemoryBaseMegabytes;
     m_table.add(row);
     char note[160];
-    std::snprintf(
-        note, sizeof note, "memory, %s lines: the heap in use grew by %.2f MB for a %.2f MB file",
-        sizeText(lines).c_str(), measure::median(heap), static_cast<double>(fileSize) / kMegabyte);
+    std::snprintf(note, sizeof note,
+                  "memory, %s lines: the heap in use grew by %.2f MB for a %.2f MB file",
+                  sizeText(lines).c_str(), reading->heap - m_tenLines->heap,
+                  static_cast<double>(fileSize) / kMegabyte);
     m_notes.emplace_back(note);
+}
+
+void Benchmark::measureEmptyLinesMemory()
+{
+    // Lines that hold nothing: what the deck spends on each line besides its
+    // bytes.
+    const std::size_t lines = m_options.emptyLines;
+    if (lines == 0 || !m_tenLines)
+        return;
+    const std::string path = joinPath(m_deckFolder, "EMPTY" + sizeText(lines) + ".DAT");
+    if (!writeBytes(path, std::string(lines, '\n'))) {
+        m_notes.push_back("memory, " + sizeText(lines) + " empty lines: cannot write the deck");
+        return;
+    }
+    const std::optional<MemoryReading> reading =
+        probeMemory(path, lines, sizeText(lines) + " empty lines");
+    std::error_code ignored;
+    stdfs::remove(path, ignored);
+    if (!reading)
+        return;
+    ResultRow row;
+    row.measure = "Memory held, empty lines (RSS)";
+    row.lines = sizeText(lines);
+    row.figure = reading->resident - m_tenLines->resident;
+    row.reference = static_cast<double>(lines) / kMegabyte;
+    row.unit = "MB";
+    row.goal = ResultRow::Goal::AbsoluteBelow;
+    // 6 bytes a line.
+    row.limit = 6.0 * static_cast<double>(lines) / kMegabyte;
+    m_table.add(row);
 }
 
 void Benchmark::measureSave(EditorSession &session, const GeneratedDeck &deck, std::size_t lines)
@@ -458,7 +510,7 @@ void Benchmark::measureCommands(EditorSession &session, const GeneratedDeck &dec
                 window.selectIndex(row);
                 if (command.command == Command::Apply)
                     window.OnEditLine(); // the form holds the line Apply writes back
-                const std::string saved = model.line(row);
+                const std::string saved(model.line(row));
                 settle();
 
                 const measure::Clock::time_point start = measure::Clock::now();
@@ -755,7 +807,15 @@ int Benchmark::run()
 
     std::printf("dizaruvi_bench: Qt %s, platform %s\n", qVersion(),
                 QGuiApplication::platformName().toLatin1().constData());
-    measureStartupTime();
+    if (!m_options.memoryOnly)
+        measureStartupTime();
+
+    // The memory figures are taken over a ten-line deck loaded the same way.
+    const std::string tenLines = joinPath(m_deckFolder, "TENLINES.DAT");
+    if (writeBytes(tenLines, generateDeck(10).bytes))
+        m_tenLines = probeMemory(tenLines, 10, "ten lines");
+    m_table.addSeparator();
+    measureEmptyLinesMemory();
 
     for (const std::size_t lines : m_options.sizes) {
         const GeneratedDeck deck = generateDeck(lines);
@@ -768,6 +828,11 @@ int Benchmark::run()
                     deck.bytes.size());
         std::fflush(stdout);
 
+        if (m_options.memoryOnly) {
+            m_table.addSeparator();
+            measureMemory(path, lines, deck.bytes.size());
+            continue;
+        }
         EditorSession session(path, m_prompter);
         if (!session.started()) {
             std::fprintf(stderr, "the editor did not start on %s\n", path.c_str());
@@ -790,7 +855,8 @@ int Benchmark::run()
                 "(load: read the file and split it into std::string lines; save: write and\n"
                 "fsync the same bytes to two files, then fsync their folders; commands: the\n"
                 "same change to a std::vector<std::string>; memory: the file's size on disk,\n"
-                "the figure being the resident set's growth when a fresh editor loads the deck;\n"
+                "the figure being the resident set after a fresh editor loads the deck, less\n"
+                "that after it loads a ten-line deck the same way;\n"
                 "start-up: a bare QDialog in a fresh process, spawn to first paint).\n"
                 "Commands are judged on +redraw.\n");
     for (const std::string &note : m_notes)
@@ -822,6 +888,10 @@ bool parseOptions(int argc, char *argv[], Options &options)
             }
         } else if (argument == "--decks" && hasValue) {
             options.deckFolder = argv[++i];
+        } else if (argument == "--memory-only") {
+            options.memoryOnly = true;
+        } else if (argument == "--empty-lines" && hasValue) {
+            options.emptyLines = static_cast<std::size_t>(std::strtoull(argv[++i], nullptr, 10));
         } else if (argument == "--startup-runs" && hasValue) {
             options.startupRuns = std::max(1, std::atoi(argv[++i]));
         } else {
@@ -854,7 +924,7 @@ int main(int argc, char *argv[])
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: dizaruvi_bench [--sizes 1000,100000,1000000] [--decks FOLDER] "
-                             "[--startup-runs N]\n");
+                             "[--startup-runs N] [--empty-lines N] [--memory-only]\n");
         return 1;
     }
     // The editor is measured without a screen, the way the tests run it.

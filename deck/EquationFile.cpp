@@ -36,7 +36,7 @@ namespace {
 
 // A line that ends in CR needs CR LF after it: with a plain LF the load would
 // take its CR for part of the line end and drop it.
-std::string_view lineEndAfter(const std::string &line, std::string_view end)
+std::string_view lineEndAfter(std::string_view line, std::string_view end)
 {
     return !line.empty() && line.back() == '\r' ? std::string_view("\r\n") : end;
 }
@@ -45,12 +45,12 @@ template <typename Lines> std::string joinLines(const Lines &lines, LineEnd line
 {
     const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
     std::size_t size = 0;
-    for (const std::string &line : lines)
+    for (const std::string_view line : lines)
         size += line.size() + lineEndAfter(line, end).size();
 
     std::string bytes;
     bytes.reserve(size);
-    for (const std::string &line : lines) {
+    for (const std::string_view line : lines) {
         bytes += line;
         bytes += lineEndAfter(line, end);
     }

@@ -12,11 +12,18 @@ QVariant LineListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        const std::string &text = line(index.row());
+        const std::string_view text = line(index.row());
         const std::size_t shown = std::min(text.size(), kShownBytes);
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(shown));
     }
     return {};
+}
+
+void LineListModel::setLines(LineList lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
 }
 
 void LineListModel::setLines(std::vector<std::string> lines)
@@ -47,7 +54,7 @@ void LineListModel::removeLine(int row)
     if (row < 0 || row >= count())
         return;
     if (m_recorder)
-        m_recorder({LineChange::Kind::Remove, row, this->line(row), {}});
+        m_recorder({LineChange::Kind::Remove, row, std::string(this->line(row)), {}});
     beginRemoveRows(QModelIndex(), row, row);
     m_lines.remove(static_cast<std::size_t>(row));
     endRemoveRows();
@@ -58,7 +65,7 @@ void LineListModel::replaceLine(int row, std::string line)
     if (row < 0 || row >= count())
         return;
     if (m_recorder)
-        m_recorder({LineChange::Kind::Replace, row, this->line(row), line});
+        m_recorder({LineChange::Kind::Replace, row, std::string(this->line(row)), line});
     m_lines.replace(static_cast<std::size_t>(row), std::move(line));
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
