@@ -351,11 +351,19 @@ void LineList::assign(std::vector<std::string> lines)
     for (std::size_t i = 0; i < blocks; ++i) {
         const std::size_t last = lines.size() * (i + 1) / blocks;
         while (first < last) {
+            Block block;
+            m_starts.push_back(first);
+            if (lines[first].size() > m_maxBlockBytes) {
+                // Alone in its block, as it is.
+                block.m_bytes = std::move(lines[first++]);
+                block.trimSlack();
+                m_blocks.push_back(std::move(block));
+                continue;
+            }
             std::size_t end = first + 1;
             std::size_t bytes = lines[first].size();
             while (end < last && bytes + lines[end].size() <= m_maxBlockBytes)
                 bytes += lines[end++].size();
-            Block block;
             block.m_bytes.reserve(bytes);
             block.m_starts.reserve(end - first - 1);
             block.m_bytes.append(lines[first]);
@@ -365,7 +373,6 @@ void LineList::assign(std::vector<std::string> lines)
                 std::string().swap(lines[k]);
             }
             m_blocks.push_back(std::move(block));
-            m_starts.push_back(first);
             first = end;
         }
     }
