@@ -33,19 +33,19 @@ void LineListModel::setLines(std::vector<std::string> lines)
     endResetModel();
 }
 
-void LineListModel::appendLine(std::string line)
+void LineListModel::appendLine(std::string_view line)
 {
-    insertLine(-1, std::move(line));
+    insertLine(-1, line);
 }
 
-void LineListModel::insertLine(int row, std::string line)
+void LineListModel::insertLine(int row, std::string_view line)
 {
     if (row < 0 || row > count())
         row = count();
     if (m_recorder)
-        m_recorder({LineChange::Kind::Insert, row, {}, line});
+        m_recorder({LineChange::Kind::Insert, row, {}, std::string(line)});
     beginInsertRows(QModelIndex(), row, row);
-    m_lines.insert(static_cast<std::size_t>(row), std::move(line));
+    m_lines.insert(static_cast<std::size_t>(row), line);
     endInsertRows();
 }
 
@@ -60,13 +60,14 @@ void LineListModel::removeLine(int row)
     endRemoveRows();
 }
 
-void LineListModel::replaceLine(int row, std::string line)
+void LineListModel::replaceLine(int row, std::string_view line)
 {
     if (row < 0 || row >= count())
         return;
     if (m_recorder)
-        m_recorder({LineChange::Kind::Replace, row, std::string(this->line(row)), line});
-    m_lines.replace(static_cast<std::size_t>(row), std::move(line));
+        m_recorder(
+            {LineChange::Kind::Replace, row, std::string(this->line(row)), std::string(line)});
+    m_lines.replace(static_cast<std::size_t>(row), line);
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }

@@ -44,12 +44,12 @@ public:
 
     void setLines(LineList lines);
     void setLines(std::vector<std::string> lines);
-    void appendLine(std::string line);
+    void appendLine(std::string_view line);
     // -1 appends.
-    void insertLine(int row, std::string line);
+    void insertLine(int row, std::string_view line);
     // -1 removes nothing.
     void removeLine(int row);
-    void replaceLine(int row, std::string line);
+    void replaceLine(int row, std::string_view line);
 
     // Called with every insert, remove and replace, before the list changes;
     // a new deck (setLines) is not reported.
