@@ -28,7 +28,7 @@ std::vector<std::string_view> savedRecords(std::string_view bytes)
 
 // The line end a save writes after `line`: CR LF for a CR LF deck and for a
 // line that ends in CR, LF otherwise.
-std::string_view lineEndFor(const std::string &line, LineEnd lineEnd)
+std::string_view lineEndFor(std::string_view line, LineEnd lineEnd)
 {
     const bool crlf = lineEnd == LineEnd::CrLf || (!line.empty() && line.back() == '\r');
     return crlf ? std::string_view("\r\n") : std::string_view("\n");
@@ -105,19 +105,19 @@ DeckComparison compareWithSaved(std::string_view savedBytes, const LineList &lin
     const std::vector<std::string_view> saved = savedRecords(savedBytes);
     // The list's lines by index without a copy; a deck of a million lines is
     // walked once here.
-    std::vector<const std::string *> list;
+    std::vector<std::string_view> list;
     list.reserve(lines.count());
-    for (const std::string &line : lines)
-        list.push_back(&line);
+    for (const std::string_view line : lines)
+        list.push_back(line);
     auto equal = [&](std::size_t s, std::size_t l) {
-        const std::string &line = *list[l];
+        const std::string_view line = list[l];
         const std::string_view record = saved[s];
         const std::string_view end = lineEndFor(line, lineEnd);
         return record.size() == line.size() + end.size() &&
                record.compare(0, line.size(), line) == 0 && record.substr(line.size()) == end;
     };
     auto listText = [&](std::size_t l) {
-        return *list[l] + std::string(lineEndFor(*list[l], lineEnd));
+        return std::string(list[l]).append(lineEndFor(list[l], lineEnd));
     };
 
     const std::size_t n = saved.size();

@@ -42,9 +42,9 @@ DeckText parseDeck(std::string_view bytes)
 
 void DeckReader::addLine(std::string_view line)
 {
-    // A copy for the list as it stores lines today; with lines kept by view
-    // the view is appended as it is.
-    m_lines.append(std::string(line));
+    // Appended lines fill the last block back to back, so the list holds
+    // no slack after a load.
+    m_lines.append(line);
 }
 
 void DeckReader::take(std::string_view piece)

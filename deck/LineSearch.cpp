@@ -1,5 +1,6 @@
 #include "deck/LineSearch.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -57,76 +58,138 @@ LineSearch::LineSearch(std::string_view text, bool matchCase) : m_text(text), m_
         m_lead[1] = static_cast<char>(lead & ~kCaseBit);
 }
 
+// The places of the text's first byte, in either of its cases, from a point
+// on: each case is looked for with memchr, and only the nearer place is
+// looked for again once it has been tried.
+class LineSearch::Leads
+{
+public:
+    Leads(const char (&lead)[2], const char *from, const char *last)
+        : m_lead{lead[0], lead[1]}, m_last(last)
+    {
+        m_next[0] = findByte(from, last, m_lead[0]);
+        m_next[1] = m_lead[1] == m_lead[0] ? nullptr : findByte(from, last, m_lead[1]);
+    }
+
+    // The nearest place not yet passed, or null.
+    const char *nearest() const
+    {
+        if (!m_next[1])
+            return m_next[0];
+        if (!m_next[0])
+            return m_next[1];
+        return std::min(m_next[0], m_next[1]);
+    }
+
+    // Goes on from the byte after `at`.
+    void passTo(const char *at)
+    {
+        for (int k = 0; k < 2; ++k) {
+            if (m_next[k] && m_next[k] <= at)
+                m_next[k] = at < m_last ? findByte(at + 1, m_last, m_lead[k]) : nullptr;
+        }
+    }
+
+private:
+    char m_lead[2];
+    const char *m_last;
+    const char *m_next[2];
+};
+
+bool LineSearch::restMatches(const char *at) const
+{
+    const char *const rest = m_text.data() + 1;
+    const std::size_t restLength = m_text.size() - 1;
+    if (m_matchCase)
+        return std::memcmp(at + 1, rest, restLength) == 0;
+    for (std::size_t i = 0; i < restLength; ++i) {
+        if (kFold[static_cast<unsigned char>(at[1 + i])] != static_cast<unsigned char>(rest[i]))
+            return false;
+    }
+    return true;
+}
+
 bool LineSearch::matches(std::string_view line) const
 {
     const std::size_t length = m_text.size();
     if (length == 0 || line.size() < length)
         return false;
-    const char *const rest = m_text.data() + 1;
-    const std::size_t restLength = length - 1;
     // The last place the text can start.
     const char *const last = line.data() + (line.size() - length);
-
-    if (m_matchCase) {
-        for (const char *at = line.data(); at <= last; ++at) {
-            at = findByte(at, last, m_lead[0]);
-            if (!at)
-                return false;
-            if (std::memcmp(at + 1, rest, restLength) == 0)
-                return true;
-        }
-        return false;
-    }
-
-    auto restMatches = [&](const char *at) {
-        for (std::size_t i = 0; i < restLength; ++i) {
-            if (kFold[static_cast<unsigned char>(at[1 + i])] != static_cast<unsigned char>(rest[i]))
-                return false;
-        }
-        return true;
-    };
-    // The next place of each case of the first byte; the nearer one is
-    // tried, then only that one is looked for again.
-    const char *first = findByte(line.data(), last, m_lead[0]);
-    const char *other = m_lead[1] == m_lead[0] ? nullptr : findByte(line.data(), last, m_lead[1]);
-    while (first || other) {
-        const bool takeFirst = first && (!other || first < other);
-        const char *at = takeFirst ? first : other;
+    Leads leads(m_lead, line.data(), last);
+    for (const char *at = leads.nearest(); at; at = leads.nearest()) {
         if (restMatches(at))
             return true;
-        const char *next = at < last ? findByte(at + 1, last, *at) : nullptr;
-        (takeFirst ? first : other) = next;
+        leads.passTo(at);
     }
     return false;
+}
+
+std::optional<std::size_t> LineSearch::scanBlock(const LineList::Block &block, std::size_t first,
+                                                 std::size_t last, bool lastHit) const
+{
+    // The block's lines lie back to back in one buffer, so the text is
+    // looked for across all of them at once; a place where it would run
+    // past the end of its line is no hit.
+    const std::size_t length = m_text.size();
+    const std::size_t begin = block.lineBegin(first);
+    const std::size_t end = block.lineEnd(last);
+    if (end - begin < length)
+        return std::nullopt;
+    const char *const base = block.bytes().data();
+    Leads leads(m_lead, base + begin, base + (end - length));
+    std::optional<std::size_t> hit;
+    std::size_t line = first;
+    for (const char *at = leads.nearest(); at; at = leads.nearest()) {
+        const auto place = static_cast<std::size_t>(at - base);
+        if (!restMatches(at)) {
+            leads.passTo(at);
+            continue;
+        }
+        line = block.lineHolding(place, line);
+        if (place + length > block.lineEnd(line)) {
+            leads.passTo(at);
+            continue;
+        }
+        if (!lastHit)
+            return line;
+        // Going backward: the last line of the range that holds the text.
+        hit = line;
+        if (line == last)
+            break;
+        leads.passTo(base + block.lineEnd(line) - 1);
+    }
+    return hit;
 }
 
 std::optional<std::size_t> LineSearch::scan(const LineList &lines, std::size_t first,
                                             std::size_t last, Direction direction) const
 {
+    auto linesOf = [&](std::size_t b, std::size_t &from, std::size_t &to) {
+        const std::size_t start = lines.blockStart(b);
+        from = first > start ? first - start : 0;
+        to = std::min(last - start, lines.block(b).count() - 1);
+        return start;
+    };
+    std::size_t from = 0;
+    std::size_t to = 0;
     if (direction == Direction::Forward) {
         for (std::size_t b = lines.blockOf(first); b < lines.blockCount(); ++b) {
-            const std::vector<std::string> &block = lines.block(b);
-            const std::size_t start = lines.blockStart(b);
-            for (std::size_t i = first > start ? first - start : 0; i < block.size(); ++i) {
-                if (start + i > last)
-                    return std::nullopt;
-                if (matches(block[i]))
-                    return start + i;
-            }
+            if (lines.blockStart(b) > last)
+                break;
+            const std::size_t start = linesOf(b, from, to);
+            if (const std::optional<std::size_t> hit = scanBlock(lines.block(b), from, to, false))
+                return start + *hit;
         }
         return std::nullopt;
     }
-    // Backward from `last` down to `first`.
+    // Backward from `last` down to `first`, block by block.
     for (std::size_t b = lines.blockOf(last) + 1; b-- > 0;) {
-        const std::vector<std::string> &block = lines.block(b);
-        const std::size_t start = lines.blockStart(b);
-        for (std::size_t i = (last - start < block.size() ? last - start : block.size() - 1) + 1;
-             i-- > 0;) {
-            if (start + i < first)
-                return std::nullopt;
-            if (matches(block[i]))
-                return start + i;
-        }
+        const std::size_t start = linesOf(b, from, to);
+        if (start + lines.block(b).count() <= first)
+            break;
+        if (const std::optional<std::size_t> hit = scanBlock(lines.block(b), from, to, true))
+            return start + *hit;
     }
     return std::nullopt;
 }

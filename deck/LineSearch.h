@@ -33,9 +33,17 @@ public:
     static unsigned char fold(unsigned char c);
 
 private:
+    class Leads;
+
     // Lines first..last (inclusive), in the direction of the search.
     std::optional<std::size_t> scan(const LineList &lines, std::size_t first, std::size_t last,
                                     Direction direction) const;
+    // The first (with `lastHit`, the last) of a block's lines first..last
+    // that holds the text.
+    std::optional<std::size_t> scanBlock(const LineList::Block &block, std::size_t first,
+                                         std::size_t last, bool lastHit) const;
+    // Whether the bytes after the first one at `at` are the rest of the text.
+    bool restMatches(const char *at) const;
 
     std::string m_text; // folded unless case is matched
     bool m_matchCase;

@@ -215,9 +215,8 @@ std::vector<DeckProblem> checkDeck(const LineList &lines)
     std::unordered_map<std::string_view, std::size_t> descriptors;
 
     std::size_t index = 0;
-    for (const std::string &text : lines) {
+    for (const std::string_view line : lines) {
         const std::size_t at = index++;
-        const std::string_view line = text;
         if (isLowerCaseItem(line)) {
             problems.push_back(problemAt(at, Rule::LowerCaseItem, line.substr(0, 1)));
             continue;

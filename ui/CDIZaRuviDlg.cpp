@@ -547,9 +547,10 @@ void CDIZaRuviDlg::EnableFields(bool itemFields)
     m_edtEquation->setEnabled(!itemFields);
 }
 
-void CDIZaRuviDlg::DecomposeLine(const std::string &line)
+void CDIZaRuviDlg::DecomposeLine(std::string_view line)
 {
-    m_szLine = line.substr(0, card::kFormLineMax);
+    // Only the part the form shows is copied out of the list.
+    m_szLine = std::string(line.substr(0, card::kFormLineMax));
     const Decomposition shown = decomposeLine(m_szLine);
     const LineFields &fields = shown.fields;
     // The card type mirror is set before the equation text, so the comment

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class DeckHistory;
 class DiskGuard;
@@ -104,7 +105,7 @@ public:
     const std::string &lineSizeEqnDir() const { return m_szLineSizeEqnDir; }
 
     // Line decomposition and the switch between item and equation fields.
-    void DecomposeLine(const std::string &line);
+    void DecomposeLine(std::string_view line);
     void EnableFields(bool itemFields);
     void ClearFields();
     void InsertEquationText(const QString &piece);

@@ -43,11 +43,11 @@ CardToolTips::CardToolTips(QListView *list, const LineListModel &model, QLineEdi
     m_description->installEventFilter(this);
 }
 
-QString CardToolTips::lineToolTip(const std::string &line) const
+QString CardToolTips::lineToolTip(std::string_view line) const
 {
     // As much of a line as a row would lay out: a line can be of any length.
     const std::string_view shown =
-        std::string_view(line).substr(0, std::min(line.size(), LineListModel::kShownBytes));
+        line.substr(0, std::min(line.size(), LineListModel::kShownBytes));
     const QString ruler = QString::fromLatin1(columnRuler(shown.size()));
     const QString style = QStringLiteral("font-family:'%1'; font-size:%2px; margin:0")
                               .arg(m_font.family())

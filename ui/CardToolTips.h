@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
-#include <string>
+#include <string_view>
 
 class LineListModel;
 class QComboBox;
@@ -24,7 +24,7 @@ public:
                  QLineEdit *description, QComboBox *cardType, const QFont &font, QObject *parent);
 
     // The tooltip of a line (rich text), and of a field for its caret now.
-    QString lineToolTip(const std::string &line) const;
+    QString lineToolTip(std::string_view line) const;
     QString fieldToolTip(const QLineEdit *field) const;
 
 protected:

@@ -12,18 +12,11 @@ QVariant LineListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        const std::string &text = line(index.row());
+        const std::string_view text = line(index.row());
         const std::size_t shown = std::min(text.size(), kShownBytes);
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(shown));
     }
     return {};
-}
-
-void LineListModel::setLines(std::vector<std::string> lines)
-{
-    beginResetModel();
-    m_lines.assign(std::move(lines));
-    endResetModel();
 }
 
 void LineListModel::setLines(LineList lines)
@@ -33,19 +26,26 @@ void LineListModel::setLines(LineList lines)
     endResetModel();
 }
 
-void LineListModel::appendLine(std::string line)
+void LineListModel::setLines(std::vector<std::string> lines)
 {
-    insertLine(-1, std::move(line));
+    beginResetModel();
+    m_lines.assign(std::move(lines));
+    endResetModel();
 }
 
-void LineListModel::insertLine(int row, std::string line)
+void LineListModel::appendLine(std::string_view line)
+{
+    insertLine(-1, line);
+}
+
+void LineListModel::insertLine(int row, std::string_view line)
 {
     if (row < 0 || row > count())
         row = count();
     if (m_recorder)
-        m_recorder({LineChange::Kind::Insert, row, {}, line});
+        m_recorder({LineChange::Kind::Insert, row, {}, std::string(line)});
     beginInsertRows(QModelIndex(), row, row);
-    m_lines.insert(static_cast<std::size_t>(row), std::move(line));
+    m_lines.insert(static_cast<std::size_t>(row), line);
     endInsertRows();
 }
 
@@ -54,19 +54,20 @@ void LineListModel::removeLine(int row)
     if (row < 0 || row >= count())
         return;
     if (m_recorder)
-        m_recorder({LineChange::Kind::Remove, row, this->line(row), {}});
+        m_recorder({LineChange::Kind::Remove, row, std::string(this->line(row)), {}});
     beginRemoveRows(QModelIndex(), row, row);
     m_lines.remove(static_cast<std::size_t>(row));
     endRemoveRows();
 }
 
-void LineListModel::replaceLine(int row, std::string line)
+void LineListModel::replaceLine(int row, std::string_view line)
 {
     if (row < 0 || row >= count())
         return;
     if (m_recorder)
-        m_recorder({LineChange::Kind::Replace, row, this->line(row), line});
-    m_lines.replace(static_cast<std::size_t>(row), std::move(line));
+        m_recorder(
+            {LineChange::Kind::Replace, row, std::string(this->line(row)), std::string(line)});
+    m_lines.replace(static_cast<std::size_t>(row), line);
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }

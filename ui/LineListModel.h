@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // One change to one line, as the undo history keeps it: the line before and
 // after (an insert has no before, a remove no after).
@@ -37,16 +39,17 @@ public:
 
     const LineList &lines() const { return m_lines; }
     int count() const { return static_cast<int>(m_lines.count()); }
-    const std::string &line(int row) const { return m_lines.at(static_cast<std::size_t>(row)); }
+    // Valid until the next change to the list.
+    std::string_view line(int row) const { return m_lines.at(static_cast<std::size_t>(row)); }
 
-    void setLines(std::vector<std::string> lines);
     void setLines(LineList lines);
-    void appendLine(std::string line);
+    void setLines(std::vector<std::string> lines);
+    void appendLine(std::string_view line);
     // -1 appends.
-    void insertLine(int row, std::string line);
+    void insertLine(int row, std::string_view line);
     // -1 removes nothing.
     void removeLine(int row);
-    void replaceLine(int row, std::string line);
+    void replaceLine(int row, std::string_view line);
 
     // Called with every insert, remove and replace, before the list changes;
     // a new deck (setLines) is not reported.

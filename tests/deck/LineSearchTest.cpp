@@ -124,8 +124,8 @@ TEST_F(LineSearchFind, EveryStartAgreesWithALineByLineSearch)
         list.remove(100);
     const std::size_t count = list.count();
     std::vector<bool> holds;
-    for (const std::string &line : list)
-        holds.push_back(line.find("DIAM") != std::string::npos);
+    for (const std::string_view line : list)
+        holds.push_back(line.find("DIAM") != std::string_view::npos);
     for (std::size_t from = 0; from < count; from += 7) {
         std::optional<std::size_t> expected;
         for (std::size_t i = from + 1; i < count && !expected; ++i)
@@ -137,6 +137,36 @@ TEST_F(LineSearchFind, EveryStartAgreesWithALineByLineSearch)
             if (holds[i])
                 expected = i;
         EXPECT_EQ(find(from, Direction::Backward, false), expected) << from;
+    }
+}
+
+// The lines of a block lie back to back in one buffer: a text that only the
+// end of one line and the start of the next would make up is in neither.
+TEST(LineSearch, AgreesWithALineByLineSearchWhereLinesMeet)
+{
+    const std::vector<std::string> lines = {
+        "DI", "AM",       "",  "D", "IAM", "di", "",  "am", "xDIAM", "DIA", "M",    "dIaMd", "",
+        "AM", "DIAMDIAM", "D", "I", "A",   "M",  "D", "",   "IAM",   "iam", "DIAM", "d"};
+    for (const std::size_t limit : {std::size_t{4}, std::size_t{12}, LineList::kMaxBlockBytes}) {
+        LineList list(limit);
+        list.assign(lines);
+        for (const bool matchCase : {false, true}) {
+            const LineSearch search(matchCase ? "DIAM" : "diam", matchCase);
+            for (std::size_t from = 0; from < lines.size(); ++from) {
+                std::optional<std::size_t> forward;
+                for (std::size_t i = from + 1; i < lines.size() && !forward; ++i)
+                    if (search.matches(lines[i]))
+                        forward = i;
+                std::optional<std::size_t> backward;
+                for (std::size_t i = from; i-- > 0 && !backward;)
+                    if (search.matches(lines[i]))
+                        backward = i;
+                EXPECT_EQ(search.find(list, from, Direction::Forward, false), forward)
+                    << limit << " " << matchCase << " " << from;
+                EXPECT_EQ(search.find(list, from, Direction::Backward, false), backward)
+                    << limit << " " << matchCase << " " << from;
+            }
+        }
     }
 }
 
