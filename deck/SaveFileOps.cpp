@@ -1,6 +1,7 @@
 #include "deck/SaveFileOps.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 // The file calls that the standard library does alike on every platform; the
@@ -8,6 +9,11 @@
 namespace fileops {
 
 namespace stdfs = std::filesystem;
+
+namespace {
+// How much a whole-file read takes from the file at a time.
+constexpr std::size_t kReadPieceBytes = std::size_t(1) << 20;
+} // namespace
 
 std::string followLink(const std::string &path)
 {
@@ -32,6 +38,24 @@ std::string normalPath(const std::string &path)
         normal = normal.lexically_normal();
     }
     return normal.string();
+}
+
+ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate)
+{
+    // Room for the whole file at once, so a large file is not copied as the
+    // string grows; the size is only a hint, the reading decides.
+    std::error_code error;
+    const std::uintmax_t size = stdfs::file_size(path, error);
+    std::string content;
+    const ReadResult result =
+        readRegularFileInPieces(path, forUpdate, kReadPieceBytes, [&](std::string_view piece) {
+            if (content.empty() && !error && size > piece.size() && size <= content.max_size())
+                content.reserve(static_cast<std::size_t>(size));
+            content.append(piece);
+        });
+    if (result == ReadResult::Ok)
+        bytes = std::move(content);
+    return result;
 }
 
 } // namespace fileops

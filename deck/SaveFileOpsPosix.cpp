@@ -156,37 +156,6 @@ int openRegular(const std::string &path, bool forUpdate, struct stat &status, Re
 
 } // namespace
 
-ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate)
-{
-    struct stat status
-    {
-    };
-    ReadResult result = ReadResult::CannotOpen;
-    Descriptor file(openRegular(path, forUpdate, status, result));
-    if (!file.valid())
-        return result;
-    try {
-        std::string content;
-        content.reserve(static_cast<std::size_t>(status.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-            if (got > 0)
-                content.append(buffer, static_cast<std::size_t>(got));
-            else if (got == 0)
-                break;
-            else if (errno != EINTR)
-                return ReadResult::Failed;
-        }
-        bytes = std::move(content);
-    } catch (const std::bad_alloc &) {
-        return ReadResult::Failed;
-    } catch (const std::length_error &) {
-        return ReadResult::Failed;
-    }
-    return ReadResult::Ok;
-}
-
 ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std::size_t pieceSize,
                                    const std::function<void(std::string_view)> &take)
 {

@@ -94,38 +94,6 @@ int openRegular(const std::string &path, bool forUpdate, ReadResult &result)
 
 } // namespace
 
-ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate)
-{
-    ReadResult opened = ReadResult::CannotOpen;
-    const int fd = openRegular(path, forUpdate, opened);
-    if (fd < 0)
-        return opened;
-    ReadResult result = ReadResult::Ok;
-    try {
-        std::string content;
-        char buffer[65536];
-        for (;;) {
-            const int got = ::_read(fd, buffer, sizeof buffer);
-            if (got > 0)
-                content.append(buffer, static_cast<std::size_t>(got));
-            else if (got == 0)
-                break;
-            else {
-                result = ReadResult::Failed;
-                break;
-            }
-        }
-        if (result == ReadResult::Ok)
-            bytes = std::move(content);
-    } catch (const std::bad_alloc &) {
-        result = ReadResult::Failed;
-    } catch (const std::length_error &) {
-        result = ReadResult::Failed;
-    }
-    ::_close(fd);
-    return result;
-}
-
 ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std::size_t pieceSize,
                                    const std::function<void(std::string_view)> &take)
 {
