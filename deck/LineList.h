@@ -111,7 +111,7 @@ public:
     static constexpr std::size_t kMinBlockLines = kBlockLines / 4;
     // The most bytes a block of more than one line holds: an edit moves at
     // most this many. It must stay below 4 GiB, the reach of an offset.
-    static constexpr std::size_t kMaxBlockBytes = 256 * 1024;
+    static constexpr std::size_t kMaxBlockBytes = std::size_t(256) * 1024;
 
     LineList() = default;
     // A smaller byte limit than kMaxBlockBytes, for tests of the cuts by
