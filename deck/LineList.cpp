@@ -306,13 +306,7 @@ void LineList::cutOut(std::size_t b, std::size_t first, std::size_t last, std::s
     const std::size_t lines = block.count();
     // The lines after the cut, in a block of their own.
     if (last < lines) {
-        Block after;
-        const std::size_t from = block.lineBegin(last);
-        after.m_bytes.assign(block.m_bytes, from);
-        after.m_starts.reserve(lines - last - 1);
-        for (std::size_t i = last + 1; i < lines; ++i)
-            after.m_starts.push_back(narrow(block.lineBegin(i) - from));
-        added.push_back(std::move(after));
+        added.push_back(linesFrom(block, last));
     }
     if (first > 0) {
         // The lines before the cut stay where they are.
@@ -409,19 +403,26 @@ void LineList::renumberFrom(std::size_t block)
         m_starts[i] = i == 0 ? 0 : m_starts[i - 1] + m_blocks[i - 1].count();
 }
 
+LineList::Block LineList::linesFrom(const Block &block, std::size_t first)
+{
+    Block tail;
+    const std::size_t from = block.lineBegin(first);
+    const std::size_t lines = block.count();
+    tail.m_bytes.assign(block.m_bytes, from);
+    tail.m_starts.reserve(lines - first - 1);
+    for (std::size_t i = first + 1; i < lines; ++i)
+        tail.m_starts.push_back(narrow(block.lineBegin(i) - from));
+    return tail;
+}
+
 void LineList::split(std::size_t b)
 {
     Block &full = m_blocks[b];
     const std::size_t lines = full.count();
     // Too many lines, never too many bytes: half the lines go.
     const std::size_t cut = lines / 2;
-    Block tail;
-    const std::size_t from = full.lineBegin(cut);
-    tail.m_bytes.assign(full.m_bytes, from);
-    tail.m_starts.reserve(lines - cut - 1);
-    for (std::size_t i = cut + 1; i < lines; ++i)
-        tail.m_starts.push_back(narrow(full.lineBegin(i) - from));
-    full.m_bytes.resize(from);
+    Block tail = linesFrom(full, cut);
+    full.m_bytes.resize(full.lineBegin(cut));
     full.m_starts.resize(cut - 1);
     full.fit();
     const std::size_t tailStart = m_starts[b] + cut;

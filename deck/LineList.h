@@ -181,6 +181,8 @@ private:
     // Splits an overfull block, or merges a thin one into a neighbour.
     void rebalance(std::size_t block);
     void split(std::size_t block);
+    // A new block holding the lines of `block` from `first` (below its count) on.
+    static Block linesFrom(const Block &block, std::size_t first);
     bool mergeInto(std::size_t into);
     void renumberFrom(std::size_t block);
     bool isThin(const Block &block) const;
