@@ -34,6 +34,7 @@ bool CDIZaRuviApp::InitInstance()
     environment.registry = &m_registry;
     environment.prompter = &m_prompter;
     environment.winHelp = [this](std::uint64_t context) { WinHelp(context); };
+    environment.fontsReady = m_fontsReady;
 
     CDIZaRuviDlg window(std::move(environment));
     m_pMainWnd = &window;

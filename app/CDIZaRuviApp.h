@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ public:
     CDIZaRuviApp(RegistryApi &registry, Prompter &prompter, std::string commandLine,
                  bool commandLineHasProgramPath);
     ~CDIZaRuviApp() override;
+
+    // What the window waits for before it first measures text (see
+    // DlgEnvironment::fontsReady); nothing by default.
+    void setFontsReady(std::function<void()> fontsReady) { m_fontsReady = std::move(fontsReady); }
 
     // Runs the program; the main window's modal run is its only loop.
     bool InitInstance();
@@ -43,5 +48,6 @@ private:
     std::string m_commandLine;
     bool m_commandLineHasProgramPath;
     std::string m_pszHelpFilePath;
+    std::function<void()> m_fontsReady;
     CDIZaRuviDlg *m_pMainWnd = nullptr;
 };

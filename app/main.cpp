@@ -1,4 +1,5 @@
 #include "app/CDIZaRuviApp.h"
+#include "app/EarlyFontSetup.h"
 #include "startup/HostRegistry.h"
 #include "startup/StartupCore.h"
 #include "ui/QtPrompter.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    EarlyFontSetup fonts;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DIZaRuvi"));
     QApplication::setApplicationVersion(QStringLiteral(DIZARUVI_VERSION));
@@ -29,6 +31,7 @@ int main(int argc, char *argv[])
     HostRegistry registry;
     QtPrompter prompter;
     CDIZaRuviApp theApp(registry, prompter, commandLine, hasProgramPath);
+    theApp.setFontsReady([&fonts] { fonts.wait(); });
     theApp.InitInstance();
     return theApp.ExitInstance();
 }

@@ -1,6 +1,7 @@
 #include "bench/StartupProbe.h"
 
 #include "app/CDIZaRuviApp.h"
+#include "app/EarlyFontSetup.h"
 #include "bench/Measure.h"
 #include "startup/HostRegistry.h"
 #include "startup/StartupCore.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -92,6 +94,10 @@ int runStartupProbe(int argc, char *argv[])
     int editorArgc = static_cast<int>(editorArgv.size());
     editorArgv.push_back(nullptr);
 
+    // The bare dialog draws no text and never reads the font configuration.
+    std::optional<EarlyFontSetup> fonts;
+    if (editor)
+        fonts.emplace();
     QApplication application(editorArgc, editorArgv.data());
     QApplication::setApplicationName(QStringLiteral("DIZaRuvi"));
     ShownWatcher watcher(editor, spawnedAt);
@@ -109,6 +115,7 @@ int runStartupProbe(int argc, char *argv[])
     HostRegistry registry;
     QtPrompter prompter;
     CDIZaRuviApp theApp(registry, prompter, commandLine, false);
+    theApp.setFontsReady([&fonts] { fonts->wait(); });
     theApp.InitInstance();
     theApp.ExitInstance();
     return 4;

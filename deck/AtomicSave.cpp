@@ -1,5 +1,6 @@
 #include "deck/AtomicSave.h"
 
+#include "deck/BackgroundRemover.h"
 #include "deck/FileFingerprint.h"
 #include "deck/SaveFileOps.h"
 
@@ -62,6 +63,8 @@ bool isOurTemporary(const std::string &name, const std::string &base)
 class RealFileSystem final : public SaveFileSystem
 {
 public:
+    explicit RealFileSystem(BackgroundRemover *oldCopies) : m_oldCopies(oldCopies) {}
+
     bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
     {
         const stdfs::path near(nearPath);
@@ -116,6 +119,17 @@ public:
     bool exists(const std::string &path) override { return fileops::isPresent(path); }
 
     bool canWrite(const std::string &path) override { return fileops::isWritableRegularFile(path); }
+
+    void discard(const std::vector<std::string> &paths) override
+    {
+        if (m_oldCopies)
+            m_oldCopies->removeAll(paths);
+        else
+            SaveFileSystem::discard(paths);
+    }
+
+private:
+    BackgroundRemover *m_oldCopies;
 };
 
 // ---- content checks -----------------------------------------------------------
@@ -536,12 +550,14 @@ public:
         // Every file is in place and durable: the record has done its work.
         m_fs.remove(m_record);
         m_fs.syncFolderOf(m_record);
+        std::vector<std::string> oldCopies;
         for (const Target &target : m_targets) {
-            if (!target.backup.empty())
-                m_fs.remove(target.backup);
-            if (!target.recovery.empty())
-                m_fs.remove(target.recovery);
+            for (const std::string *copy : {&target.backup, &target.recovery}) {
+                if (!copy->empty())
+                    oldCopies.push_back(*copy);
+            }
         }
+        m_fs.discard(oldCopies);
         return true;
     }
 
@@ -642,11 +658,12 @@ private:
 };
 
 bool saveAtomically(const std::vector<std::pair<std::string, const ContentSource *>> &files,
-                    SaveFileSystem *fs, std::uint64_t *savedHash = nullptr)
+                    SaveFileSystem *fs, std::uint64_t *savedHash = nullptr,
+                    BackgroundRemover *oldCopies = nullptr)
 {
     std::unique_ptr<SaveFileSystem> real;
     if (!fs) {
-        real = makeRealFileSystem();
+        real = makeRealFileSystem(oldCopies);
         fs = real.get();
     }
     std::vector<Target> targets = distinctTargets(files);
@@ -800,9 +817,15 @@ std::string SaveFileSystem::cacheFolder()
     return fileops::userCacheFolder();
 }
 
-std::unique_ptr<SaveFileSystem> makeRealFileSystem()
+void SaveFileSystem::discard(const std::vector<std::string> &paths)
 {
-    return std::make_unique<RealFileSystem>();
+    for (const std::string &path : paths)
+        remove(path);
+}
+
+std::unique_ptr<SaveFileSystem> makeRealFileSystem(BackgroundRemover *oldCopies)
+{
+    return std::make_unique<RealFileSystem>(oldCopies);
 }
 
 bool saveFilesAtomically(const std::vector<FileContent> &files, SaveFileSystem *fs)
@@ -822,12 +845,13 @@ bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::s
 }
 
 bool saveContentAtomically(const std::vector<std::string> &paths, const ContentSource &content,
-                           SaveFileSystem *fs, std::uint64_t *savedHash)
+                           SaveFileSystem *fs, std::uint64_t *savedHash,
+                           BackgroundRemover *oldCopies)
 {
     std::vector<std::pair<std::string, const ContentSource *>> entries;
     for (const std::string &path : paths)
         entries.emplace_back(path, &content);
-    return saveAtomically(entries, fs, savedHash);
+    return saveAtomically(entries, fs, savedHash, oldCopies);
 }
 
 SaveRecovery recoverInterruptedSave(const std::vector<std::string> &paths, SaveFileSystem *fs)

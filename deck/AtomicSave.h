@@ -20,6 +20,8 @@
 // A file whose folder takes no new files, but which may itself be written,
 // is written in place instead, after a copy of its old bytes went to the
 // user's cache folder and into the record.
+class BackgroundRemover;
+
 struct FileContent
 {
     std::string path;
@@ -46,6 +48,10 @@ public:
     // file is in place; a folder that cannot be synced leaves the save done.
     virtual void syncFolderOf(const std::string &path) { (void)path; }
     virtual bool remove(const std::string &path) = 0;
+    // Removes what the save kept of the old files once every new file is in
+    // place and the record is gone; nothing depends on it any more, so it
+    // may still be going on when the save returns. Each path by remove().
+    virtual void discard(const std::vector<std::string> &paths);
     virtual bool exists(const std::string &path) = 0;
     // Whether an existing file may be opened for writing and is a regular
     // file. Replacing a file by renaming would pass over its read-only
@@ -70,7 +76,9 @@ public:
     virtual std::string cacheFolder();
 };
 
-std::unique_ptr<SaveFileSystem> makeRealFileSystem();
+// The real file system; with `oldCopies`, what a save discards is removed
+// on that remover's thread.
+std::unique_ptr<SaveFileSystem> makeRealFileSystem(BackgroundRemover *oldCopies = nullptr);
 
 // Saves `files` through `fs` (the real file system when null). Two entries
 // naming the same file are written once; two names of one file (a hard
@@ -84,8 +92,11 @@ bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::s
 // `content` in one pass, and the content is never held whole. When saved,
 // `savedHash` (if given) receives the content's hash (contentHash), taken
 // as the first file was written.
+// With the real file system (`fs` null) and `oldCopies`, the old files'
+// copies are removed on that remover's thread after the save returns.
 bool saveContentAtomically(const std::vector<std::string> &paths, const ContentSource &content,
-                           SaveFileSystem *fs = nullptr, std::uint64_t *savedHash = nullptr);
+                           SaveFileSystem *fs = nullptr, std::uint64_t *savedHash = nullptr,
+                           BackgroundRemover *oldCopies = nullptr);
 
 // What recoverInterruptedSave found and did.
 struct SaveRecovery

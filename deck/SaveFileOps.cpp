@@ -1,5 +1,6 @@
 #include "deck/SaveFileOps.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -14,6 +15,16 @@ namespace {
 // How much a whole-file read takes from the file at a time.
 constexpr std::size_t kReadPieceBytes = std::size_t(1) << 20;
 } // namespace
+
+std::size_t readBufferSize(std::size_t pieceSize, unsigned long long fileSize)
+{
+    constexpr std::size_t kSmallestBuffer = std::size_t(64) << 10;
+    const std::size_t largest = std::max<std::size_t>(pieceSize, 1);
+    const std::size_t smallest = std::min(kSmallestBuffer, largest);
+    if (fileSize >= largest)
+        return largest;
+    return std::max(static_cast<std::size_t>(fileSize) + 1, smallest);
+}
 
 std::string followLink(const std::string &path)
 {

@@ -30,6 +30,11 @@ ReadResult readRegularFile(const std::string &path, std::string &bytes, bool for
 // whole. `take` may throw std::bad_alloc: the read then fails.
 ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std::size_t pieceSize,
                                    const std::function<void(std::string_view)> &take);
+// The buffer a piece read uses for a file that stat reports as `fileSize`
+// bytes: the whole file and one byte to see its end, so a small file is read
+// without a large buffer being made, within `pieceSize`. The size is only a
+// hint (a file may grow, and some report none), so never below 64 KiB.
+std::size_t readBufferSize(std::size_t pieceSize, unsigned long long fileSize);
 // Whether readRegularFile would open the file, without reading it.
 ReadResult openRegularFile(const std::string &path, bool forUpdate = false);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -167,11 +168,15 @@ ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std:
     if (!file.valid())
         return result;
     try {
-        std::string buffer(std::max<std::size_t>(pieceSize, 1), '\0');
+        // Not cleared first: the read fills what is looked at, and a
+        // cleared megabyte costs more than reading a small deck.
+        const std::size_t size = readBufferSize(
+            pieceSize, static_cast<unsigned long long>(std::max<off_t>(status.st_size, 0)));
+        const std::unique_ptr<char[]> buffer(new char[size]);
         for (;;) {
-            const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+            const ssize_t got = ::read(file.get(), buffer.get(), size);
             if (got > 0)
-                take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+                take(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
             else if (got == 0)
                 break;
             else if (errno != EINTR)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -103,11 +104,15 @@ ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std:
         return opened;
     ReadResult result = ReadResult::Ok;
     try {
-        std::string buffer(std::clamp<std::size_t>(pieceSize, 1, 1u << 30), '\0');
+        const long long length = ::_filelengthi64(fd);
+        const std::size_t size =
+            readBufferSize(std::min<std::size_t>(pieceSize, 1u << 30),
+                           static_cast<unsigned long long>(std::max<long long>(length, 0)));
+        const std::unique_ptr<char[]> buffer(new char[size]);
         for (;;) {
-            const int got = ::_read(fd, buffer.data(), static_cast<unsigned>(buffer.size()));
+            const int got = ::_read(fd, buffer.get(), static_cast<unsigned>(size));
             if (got > 0) {
-                take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+                take(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
             } else if (got == 0) {
                 break;
             } else {

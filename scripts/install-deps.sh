@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest
   clang libclang-rt-14-dev clang-tidy cppcheck
   xvfb xauth xdotool x11-utils xdg-utils
-  fonts-liberation fonts-dejavu-core poppler-utils
+  libfontconfig-dev fonts-liberation fonts-dejavu-core poppler-utils
   dpkg-dev file desktop-file-utils appstream lintian shared-mime-info libfile-mimeinfo-perl
 )
 missing=()

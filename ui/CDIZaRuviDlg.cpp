@@ -1,5 +1,6 @@
 #include "ui/CDIZaRuviDlg.h"
 
+#include "deck/BackgroundRemover.h"
 #include "deck/CardLine.h"
 #include "deck/Paths.h"
 #include "deck/SaveFileOps.h"
@@ -30,6 +31,7 @@
 #include "ui/Prompter.h"
 #include "ui/TemplateWidgets.h"
 #include "ui/UpDownControl.h"
+#include "ui/WindowBuffer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -160,7 +162,7 @@ private:
 
 CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     : QDialog(parent), m_environment(std::move(environment)), m_lineModel(new LineListModel(this)),
-      m_diskGuard(std::make_unique<DiskGuard>())
+      m_diskGuard(std::make_unique<DiskGuard>()), m_oldCopies(std::make_unique<BackgroundRemover>())
 {
     m_nDataType = kMirrorNoDataType;
     setWindowTitle(QString::fromLatin1(msg::kWindowCaption));
@@ -242,6 +244,8 @@ void CDIZaRuviDlg::buildMenu()
 
 void CDIZaRuviDlg::buildControls()
 {
+    if (m_environment.fontsReady)
+        m_environment.fontsReady();
     const dlg::DialogUnits units(font());
     const int top = m_menuBar->sizeHint().height();
     m_menuBar->setGeometry(0, 0, units.x(dlg::kWindowSize.width()), top);
@@ -329,6 +333,7 @@ int CDIZaRuviDlg::DoModal()
     // The window's run is the program's only loop. It is not made modal in
     // Qt's sense: the load's and the save's boxes have no owner and must
     // still take input while the window stays usable behind them.
+    prepareWindowBuffer(*this);
     show();
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);

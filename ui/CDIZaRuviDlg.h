@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class BackgroundRemover;
 class DeckHistory;
 class DiskGuard;
 class DeckNavigator;
@@ -51,6 +52,9 @@ struct DlgEnvironment
     std::function<void(int)> pause;
     // Lets the user choose the printer; false when the choice was cancelled.
     std::function<bool(QPrinter &, const QString &title)> choosePrinter;
+    // Called once before the window first measures text: the application
+    // may still be reading the font configuration on another thread.
+    std::function<void()> fontsReady;
     // The file system the save writes through; null for the real one.
     SaveFileSystem *saveFileSystem = nullptr;
     // Owns the real parts makeDlgEnvironment() made, for as long as any copy
@@ -87,6 +91,9 @@ public:
     LineListModel &lineModel() { return *m_lineModel; }
     DeckHistory &history() { return *m_history; }
     DiskGuard &diskGuard() { return *m_diskGuard; }
+    // Removes the old copies a save kept, after the save (see
+    // BackgroundRemover); the window waits for it as it goes.
+    BackgroundRemover &oldCopies() { return *m_oldCopies; }
     // Find, Go To Line and the deck check.
     DeckNavigator &navigator() { return *m_navigator; }
     Prompter &prompter() { return *m_environment.prompter; }
@@ -164,6 +171,7 @@ private:
     LineListModel *m_lineModel = nullptr;
     DeckHistory *m_history = nullptr;
     std::unique_ptr<DiskGuard> m_diskGuard;
+    std::unique_ptr<BackgroundRemover> m_oldCopies;
     DeckNavigator *m_navigator = nullptr;
     FocusFallback *m_focusFallback = nullptr;
 

@@ -1,6 +1,7 @@
 #include "ui/EquationFileCommands.h"
 
 #include "deck/AtomicSave.h"
+#include "deck/BackgroundRemover.h"
 #include "deck/EquationFile.h"
 #include "deck/Paths.h"
 #include "ui/BusyCursor.h"
@@ -84,6 +85,8 @@ void RecoverInterruptedSave(CDIZaRuviDlg &window)
 {
     if (g_szInputFile.empty())
         return;
+    // The last save's old copies are gone before anything looks for leftovers.
+    window.oldCopies().waitUntilDone();
     const SaveRecovery recovery = recoverInterruptedSave(
         {g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, window.saveFileSystem());
     std::string files;
@@ -138,7 +141,7 @@ int SaveEquationFile(CDIZaRuviDlg &window)
         RecoverInterruptedSave(window);
         std::uint64_t hash = 0;
         saved = saveContentAtomically({g_szInputFile, masterPath}, content, window.saveFileSystem(),
-                                      &hash);
+                                      &hash, &window.oldCopies());
         if (saved)
             window.diskGuard().rememberSaved(g_szInputFile, masterPath, hash);
     }

@@ -1,4 +1,5 @@
 #include "deck/AtomicSave.h"
+#include "deck/BackgroundRemover.h"
 
 #include "deck/FileFingerprint.h"
 
@@ -96,6 +97,31 @@ public:
 private:
     std::string m_bytes;
 };
+
+// With a remover, the save hands it the copies of the old files it kept;
+// the new content is in place when the save returns, and once the remover
+// is done nothing else is left.
+TEST_F(TwoFolders, OldCopiesGoToTheRemover)
+{
+    BackgroundRemover oldCopies;
+    ASSERT_TRUE(saveContentAtomically({m_input, m_master}, BytesSource(kNewDeck), nullptr, nullptr,
+                                      &oldCopies));
+    EXPECT_EQ(readFile(m_input), kNewDeck);
+    EXPECT_EQ(readFile(m_master), kNewDeck);
+    oldCopies.waitUntilDone();
+    expectNoStrayFiles();
+}
+
+// A file system of its own (a test's, or one wrapping the real one) is asked
+// to remove the old copies itself, one by one, before the save returns.
+TEST_F(TwoFolders, OwnFileSystemRemovesTheOldCopiesBeforeTheSaveReturns)
+{
+    FaultyFileSystem fs;
+    BackgroundRemover unused;
+    ASSERT_TRUE(
+        saveContentAtomically({m_input, m_master}, BytesSource(kNewDeck), &fs, nullptr, &unused));
+    expectNoStrayFiles();
+}
 
 TEST_F(TwoFolders, WritesEachFileInOnePassAndGivesTheHashOfThatPass)
 {

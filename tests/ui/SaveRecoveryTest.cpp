@@ -4,6 +4,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/AtomicSave.h"
+#include "deck/BackgroundRemover.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
@@ -111,6 +112,25 @@ TEST_F(SaveRecoveryTest, StartFinishesAnInterruptedSaveAndSaysSoOnce)
     prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
     triggerMenu(dlg::ID_FILE_SAVE);
     EXPECT_EQ(prompter.shown().size(), 1u);
+}
+
+// The copies of the old files that a save keeps until both new ones are in
+// place are removed after the save returns; once the window is done with
+// them, nothing but the two files is left.
+TEST_F(SaveRecoveryTest, SaveLeavesOnlyTheTwoFilesOnceItsOldCopiesAreRemoved)
+{
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
+
+    triggerMenu(dlg::ID_FILE_SAVE);
+    EXPECT_EQ(g_bModified, 0);
+    EXPECT_EQ(readFile(install.masterPath()), readFile(install.deckPath()));
+    window().oldCopies().waitUntilDone();
+
+    EXPECT_EQ(folderEntries(stdfs::path(install.deckPath()).parent_path()),
+              std::set<std::string>{stdfs::path(install.deckPath()).filename().string()});
+    EXPECT_EQ(folderEntries(install.lineSizeEqnDir()), std::set<std::string>{"LINSZEQN.DAT"});
 }
 
 TEST_F(SaveRecoveryTest, SaveFinishesAnInterruptedSaveFirstThenSaves)

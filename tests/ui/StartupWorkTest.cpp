@@ -1,0 +1,101 @@
+// The start-up's own work ahead of the first paint: the font configuration
+// read on a second thread, and the window's buffer made before it shows.
+
+#include "tests/ui/UiTestSupport.h"
+
+#include "app/EarlyFontSetup.h"
+#include "ui/FieldEdit.h"
+#include "ui/WindowBuffer.h"
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+using namespace uitest;
+
+namespace {
+
+int fieldEditsAlive()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        count += qobject_cast<FieldEdit *>(widget) != nullptr ? 1 : 0;
+    return count;
+}
+
+// The window waits for the fonts once, before it makes the first control
+// that measures text.
+class FontsReadyTest : public WindowTest
+{
+protected:
+    void configure(DlgEnvironment &environment) override
+    {
+        environment.fontsReady = [this] {
+            ++calls;
+            fieldsAtTheCall = fieldEditsAlive();
+        };
+    }
+
+    int calls = 0;
+    int fieldsAtTheCall = -1;
+};
+
+TEST_F(FontsReadyTest, WaitedForOnceBeforeTheControlsAreMade)
+{
+    startOnDeck();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(fieldsAtTheCall, 0);
+    EXPECT_GT(fieldEditsAlive(), 0);
+}
+
+TEST(EarlyFontSetupTest, WaitsOnceAndGoesAwayWithoutBeingWaitedFor)
+{
+    {
+        EarlyFontSetup fonts;
+        fonts.wait();
+        fonts.wait(); // a second wait finds nothing running
+    }
+    {
+        EarlyFontSetup fonts; // still reading, perhaps: going away waits
+    }
+    EXPECT_GT(QFontMetrics(QApplication::font()).height(), 0);
+}
+
+// The buffer made before the window shows is the one its first paint
+// fills: had the paint made another, mapping this one's pages early would
+// only have cost time.
+TEST(WindowBufferTest, FirstPaintKeepsTheBufferMadeBeforeShowing)
+{
+    QWidget window;
+    window.setFixedSize(320, 200);
+    prepareWindowBuffer(window);
+    QBackingStore *store = window.backingStore();
+    ASSERT_NE(store, nullptr);
+    auto *image = dynamic_cast<QImage *>(store->paintDevice());
+    ASSERT_NE(image, nullptr) << "the platform's buffer is no image in memory";
+    const uchar *bytes = image->constBits();
+    EXPECT_EQ(store->size(), window.size());
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.repaint();
+
+    auto *painted = dynamic_cast<QImage *>(store->paintDevice());
+    ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(painted->constBits(), bytes);
+    const QColor background = window.palette().color(QPalette::Window);
+    EXPECT_EQ(painted->pixelColor(10, 10).rgb(), background.rgb());
+}
+
+TEST(WindowBufferTest, ChildWidgetIsLeftAlone)
+{
+    QWidget window;
+    QWidget child(&window);
+    prepareWindowBuffer(child);
+    EXPECT_FALSE(child.testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(window.windowHandle(), nullptr);
+}
+
+} // namespace
