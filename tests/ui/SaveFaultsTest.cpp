@@ -4,6 +4,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/AtomicSave.h"
+#include "deck/BackgroundRemover.h"
 #include "deck/EquationFile.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/Printing.h"
@@ -526,6 +527,9 @@ TEST_P(UnprivilegedSaveTest, SavesWhereItMayAndElseLeavesBothFiles)
         if (!row.saved)
             prompter.expect(kWarning, Prompter::Answer::Ok);
         triggerMenu(dlg::ID_FILE_SAVE);
+        // The child ends without the window's teardown, which would wait
+        // for the old copies' removal.
+        window().oldCopies().waitUntilDone();
         std::vector<std::string> texts;
         for (const ScriptedPrompter::Shown &shown : prompter.shown())
             texts.push_back(shown.text);
