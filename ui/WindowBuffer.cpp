@@ -22,13 +22,18 @@ void mapPagesAtOnce([[maybe_unused]] const uchar *bytes, [[maybe_unused]] qsizet
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pageSize <= 0 || size <= 0)
         return;
+    // The whole pages inside the buffer; its first and last may share a
+    // page with other memory, which is left as it is.
     const auto page = static_cast<std::uintptr_t>(pageSize);
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t end = (start + static_cast<std::uintptr_t>(size)) / page * page;
-    if (end > first) {
+    const std::uintptr_t misalignment = reinterpret_cast<std::uintptr_t>(bytes) % page;
+    const std::uintptr_t skip = misalignment == 0 ? 0 : page - misalignment;
+    const auto length = static_cast<std::uintptr_t>(size);
+    if (length <= skip)
+        return;
+    const std::uintptr_t wholePages = (length - skip) / page * page;
+    if (wholePages > 0) {
         // Only a hint: refused (an older kernel), the pages come as touched.
-        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+        ::madvise(const_cast<uchar *>(bytes) + skip, wholePages, MADV_POPULATE_WRITE);
     }
 #endif
 }
