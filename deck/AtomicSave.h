@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class BackgroundRemover;
+
 // Writes several files as one all-or-nothing step: each goes to a temporary
 // file in its own folder, is flushed and synced and given the permissions,
 // owner and extended attributes of the file it replaces. When every
@@ -20,8 +22,6 @@
 // A file whose folder takes no new files, but which may itself be written,
 // is written in place instead, after a copy of its old bytes went to the
 // user's cache folder and into the record.
-class BackgroundRemover;
-
 struct FileContent
 {
     std::string path;

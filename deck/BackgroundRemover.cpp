@@ -2,7 +2,6 @@
 
 #include "deck/SaveFileOps.h"
 
-#include <memory>
 #include <system_error>
 
 namespace {
@@ -20,16 +19,17 @@ BackgroundRemover::~BackgroundRemover()
     waitUntilDone();
 }
 
-void BackgroundRemover::removeAll(std::vector<std::string> paths)
+void BackgroundRemover::removeAll(const std::vector<std::string> &paths)
 {
     waitUntilDone();
     if (paths.empty())
         return;
-    auto batch = std::make_shared<const std::vector<std::string>>(std::move(paths));
     try {
-        m_worker = std::thread([batch] { removeEach(*batch); });
+        // The thread takes its own copy; `paths` stays for the case it
+        // could not start.
+        m_worker = std::thread(removeEach, paths);
     } catch (const std::system_error &) {
-        removeEach(*batch);
+        removeEach(paths);
     }
 }
 

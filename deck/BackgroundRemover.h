@@ -21,7 +21,7 @@ public:
 
     // Removes `paths` in order, after the removals given before; at once
     // when no thread can be had.
-    void removeAll(std::vector<std::string> paths);
+    void removeAll(const std::vector<std::string> &paths);
     // Returns once every removal given so far is done.
     void waitUntilDone();
 
