@@ -4,6 +4,7 @@
 #include "startup/StartupCore.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/DialogTemplate.h"
+#include "ui/DlgStyle.h"
 #include "ui/EquationFileCommands.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@ bool CDIZaRuviApp::InitInstance()
     // the parts over took longer than the fill itself. The editor gives the
     // pool no work of its own, and one thread serves these fills.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    useDlgStyle();
 
     m_pszHelpFilePath = BuildHelpFilePath(m_registry);
     InitHTMLHelp(m_pszHelpFilePath);

@@ -1,17 +1,26 @@
 // The start-up's own work ahead of the first paint: the font configuration
-// read on a second thread, and the window's buffer made before it shows.
+// read on a second thread, the window's buffer made before it shows, and no
+// image-format plugin loaded to draw it.
 
 #include "tests/ui/UiTestSupport.h"
 
 #include "app/EarlyFontSetup.h"
+#include "ui/DlgStyle.h"
 #include "ui/FieldEdit.h"
 #include "ui/WindowBuffer.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
+
+#include <cstring>
+
+#if defined(__GLIBC__)
+#include <link.h>
+#endif
 
 using namespace uitest;
 
@@ -49,6 +58,43 @@ TEST_F(FontsReadyTest, WaitedForOnceBeforeTheControlsAreMade)
     EXPECT_EQ(fieldsAtTheCall, 0);
     EXPECT_GT(fieldEditsAlive(), 0);
 }
+
+#if defined(__GLIBC__)
+// How many of Qt's image-format plugins this process has loaded.
+int imageFormatPluginsLoaded()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/imageformats/"))
+                ++*static_cast<int *>(data);
+            return 0;
+        },
+        &count);
+    return count;
+}
+
+class PluginFreeStartTest : public WindowTest
+{
+};
+
+TEST_F(PluginFreeStartTest, WindowShowsAndPaintsWithoutImageFormatPlugins)
+{
+    if (imageFormatPluginsLoaded() > 0)
+        GTEST_SKIP() << "an earlier case in this process loaded them";
+    useDlgStyle();
+    CDIZaRuviDlg &shown = startOnDeck();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    shown.repaint();
+    EXPECT_EQ(imageFormatPluginsLoaded(), 0);
+
+    // What is counted: reading a picture as Qt's style does loads them.
+    const QPixmap frame(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_GT(imageFormatPluginsLoaded(), 0);
+}
+#endif
 
 TEST(EarlyFontSetupTest, WaitsOnceAndGoesAwayWithoutBeingWaitedFor)
 {

@@ -1,0 +1,125 @@
+#include "ui/DlgStyle.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+namespace {
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// Fusion's frame picture, a resource of Qt's own, and how it is drawn:
+// stretched between six-pixel corners, below the title by the taller of the
+// title's line and a radio button, plus a small gap.
+const char kFusionGroupBoxImage[] =
+    ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
+constexpr int kFusionFrameCorner = 6;
+constexpr int kFusionGroupBoxTopMargin = 3;
+
+bool isFusion(const QStyle *style)
+{
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+#endif
+
+// Asks the style for its icon the first time the icon is drawn or measured.
+class DeferredStyleIcon : public QIconEngine
+{
+public:
+    DeferredStyleIcon(const QStyle *style, QStyle::StandardPixmap which)
+        : m_style(style), m_which(which)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new DeferredStyleIcon(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (m_icon.isNull())
+            m_icon = m_style->standardIcon(m_which);
+        return m_icon;
+    }
+
+    const QStyle *m_style;
+    QStyle::StandardPixmap m_which;
+    QIcon m_icon;
+};
+
+} // namespace
+
+DlgStyle::DlgStyle() = default;
+
+DlgStyle::DlgStyle(QStyle *base) : QProxyStyle(base) {}
+
+QIcon DlgStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
+                             const QWidget *widget) const
+{
+    // Made with every menu bar and shown only when its menus overflow it.
+    if (icon == SP_ToolBarHorizontalExtensionButton && !option)
+        return QIcon(new DeferredStyleIcon(baseStyle(), icon));
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+void DlgStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                             QPainter *painter, const QWidget *widget) const
+{
+    if (element == PE_FrameGroupBox && drawFusionGroupBoxFrame(option, painter, widget))
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+// Newer Fusions keep the frame picture themselves and place it differently;
+// they and every other style draw their own frame.
+bool DlgStyle::drawFusionGroupBoxFrame(const QStyleOption *option, QPainter *painter,
+                                       const QWidget *widget) const
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    const auto *box = qobject_cast<const QGroupBox *>(widget);
+    if (!isFusion(baseStyle()) || !box || (box->title().isEmpty() && !box->isCheckable()))
+        return false;
+    if (m_groupBoxFrame.isNull()) {
+        QImageReader reader(QString::fromLatin1(kFusionGroupBoxImage), "png");
+        reader.setAutoDetectImageFormat(false);
+        m_groupBoxFrame = QPixmap::fromImage(reader.read());
+        if (m_groupBoxFrame.isNull())
+            return false;
+    }
+    const int topMargin =
+        qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) +
+        kFusionGroupBoxTopMargin;
+    const QMargins corners(kFusionFrameCorner, kFusionFrameCorner, kFusionFrameCorner,
+                           kFusionFrameCorner);
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, topMargin, 0, 0), corners, m_groupBoxFrame);
+    return true;
+#else
+    Q_UNUSED(option);
+    Q_UNUSED(painter);
+    Q_UNUSED(widget);
+    return false;
+#endif
+}
+
+void useDlgStyle()
+{
+    QApplication::setStyle(new DlgStyle);
+}
