@@ -82,8 +82,9 @@ TEST(DlgStyleTest, MenuBarArrowIsTheStylesOwnWhenDrawn)
         EXPECT_EQ(arrow.pixmap(size, QIcon::Disabled).toImage(),
                   expected.pixmap(size, QIcon::Disabled).toImage());
     }
-    // A copy of the icon draws the same.
-    const QIcon copy = arrow;
+    // A copy made its own (its engine cloned) draws the same.
+    QIcon copy(arrow);
+    copy.detach();
     EXPECT_EQ(copy.pixmap(16).toImage(), expected.pixmap(16).toImage());
 }
 
