@@ -1,8 +1,9 @@
 #include "ui/DlgStyle.h"
 
+#include "ui/DeferredIconEngine.h"
+
 #include <QApplication>
 #include <QGroupBox>
-#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QStyleOption>
@@ -25,46 +26,6 @@ bool isFusion(const QStyle *style)
 }
 #endif
 
-// Asks the style for its icon the first time the icon is drawn or measured.
-class DeferredStyleIcon : public QIconEngine
-{
-public:
-    DeferredStyleIcon(const QStyle *style, QStyle::StandardPixmap which)
-        : m_style(style), m_which(which)
-    {
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, 1.0, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    QIconEngine *clone() const override { return new DeferredStyleIcon(*this); }
-
-private:
-    const QIcon &icon()
-    {
-        if (m_icon.isNull())
-            m_icon = m_style->standardIcon(m_which);
-        return m_icon;
-    }
-
-    const QStyle *m_style;
-    QStyle::StandardPixmap m_which;
-    QIcon m_icon;
-};
-
 } // namespace
 
 DlgStyle::DlgStyle() = default;
@@ -75,8 +36,10 @@ QIcon DlgStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
                              const QWidget *widget) const
 {
     // Made with every menu bar and shown only when its menus overflow it.
-    if (icon == SP_ToolBarHorizontalExtensionButton && !option)
-        return QIcon(new DeferredStyleIcon(baseStyle(), icon));
+    if (icon == SP_ToolBarHorizontalExtensionButton && !option) {
+        const QStyle *base = baseStyle();
+        return QIcon(new DeferredIconEngine([base, icon] { return base->standardIcon(icon); }));
+    }
     return QProxyStyle::standardIcon(icon, option, widget);
 }
 

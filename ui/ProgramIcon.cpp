@@ -1,6 +1,7 @@
 #include "ui/ProgramIcon.h"
 
-#include <QIconEngine>
+#include "ui/DeferredIconEngine.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -8,25 +9,23 @@ namespace {
 
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 256};
 
+QIcon drawnIcon()
+{
+    QIcon icon;
+    for (const int size : kIconSizes)
+        icon.addPixmap(programIconPixmap(size));
+    return icon;
+}
+
 // Draws the icon's pixmaps only when one is first asked for. Setting the
 // window's icon asks for none: a window system that shows no icon (or shows
 // it later) never has them drawn at start-up, where the 256-pixel one alone
 // touched more memory than the rest of the window's icon work.
-class ProgramIconEngine : public QIconEngine
+class ProgramIconEngine : public DeferredIconEngine
 {
 public:
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return drawn().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return drawn().pixmap(size, 1.0, mode, state);
-    }
+    ProgramIconEngine() : DeferredIconEngine(drawnIcon) {}
+
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
         // The sizes drawn, without drawing them: the normal pixmaps only, as
@@ -40,17 +39,6 @@ public:
     bool isNull() override { return false; }
     QString key() const override { return QStringLiteral("DIZaRuviProgramIcon"); }
     QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
-
-private:
-    const QIcon &drawn()
-    {
-        if (m_drawn.isNull())
-            for (const int size : kIconSizes)
-                m_drawn.addPixmap(programIconPixmap(size));
-        return m_drawn;
-    }
-
-    QIcon m_drawn;
 };
 
 } // namespace
