@@ -868,8 +868,9 @@ void Benchmark::measureSafetyNet(EditorSession &session, const GeneratedDeck &de
     bool answered = true;
     for (int i = 0; i < repeats; ++i) {
         unchanged.push_back(measure::timeOnce([&] {
-            answered =
-                window.diskGuard().confirmOverwrite(m_prompter, g_szInputFile, master) && answered;
+            answered = window.diskGuard().confirmOverwrite(m_prompter, g_szInputFile, master) ==
+                           DiskGuard::Answer::Overwrite &&
+                       answered;
         }));
     }
     for (int i = 0; i < repeats; ++i) {
@@ -877,8 +878,9 @@ void Benchmark::measureSafetyNet(EditorSession &session, const GeneratedDeck &de
         stdfs::last_write_time(g_szInputFile, later);
         stdfs::last_write_time(master, later);
         touched.push_back(measure::timeOnce([&] {
-            answered =
-                window.diskGuard().confirmOverwrite(m_prompter, g_szInputFile, master) && answered;
+            answered = window.diskGuard().confirmOverwrite(m_prompter, g_szInputFile, master) ==
+                           DiskGuard::Answer::Overwrite &&
+                       answered;
         }));
     }
     if (!answered)

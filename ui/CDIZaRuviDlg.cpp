@@ -173,22 +173,19 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(windowFont());
-    // Undo and redo show the line they touched as Edit Line does.
+    // Undo and redo show the line they touched as Edit Line does, once the
+    // form's unapplied changes, if any, may go.
     m_history = new DeckHistory(
-        *m_lineModel,
-        [this](int row) {
-            selectIndex(row);
-            OnEditLine();
-        },
-        this);
+        *m_lineModel, [this](int row) { showLineInForm(row); }, this);
+    m_history->setFormGuard([this] { return mayReplaceForm(); });
     buildMenu();
     buildControls();
     connectCommands();
     m_navigator = new DeckNavigator(
         this, *m_lineModel, m_environment.prompter, [this] { return selectedIndex(); },
         [this](int line) {
-            selectIndex(line);
-            OnEditLine();
+            if (mayReplaceForm())
+                showLineInForm(line);
         });
     m_navigator->connectCommands([this](int command) { return menuAction(command); });
     new CardToolTips(m_lstLines, *m_lineModel, m_edtEquation, m_edtDescription, m_cboCardType,
@@ -256,8 +253,30 @@ void CDIZaRuviDlg::buildControls()
     m_spnMax->attach(m_edtMax);
     m_edtEquation->setAccessibleName(tr("Equation"));
     m_lstLines->setAccessibleName(tr("Lines"));
+    buildFormChangeMark();
 
     setFixedSize(units.x(dlg::kWindowSize.width()), top + units.y(dlg::kWindowSize.height()));
+}
+
+// A dot just left of Apply while the form holds what Apply has not written.
+void CDIZaRuviDlg::buildFormChangeMark()
+{
+    m_formChangeMark = new QLabel(QString::fromUtf8(msg::kFormChangeMark), this);
+    m_formChangeMark->setToolTip(QString::fromLatin1(msg::kFormChangeMarkTip));
+    m_formChangeMark->setAccessibleName(QString::fromLatin1(msg::kFormChangeMarkTip));
+    m_formChangeMark->setAlignment(Qt::AlignCenter);
+    QPalette palette = m_formChangeMark->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
+    m_formChangeMark->setPalette(palette);
+    const QRect apply = control(dlg::IDC_BTN_APPLY)->geometry();
+    const int width = fontMetrics().horizontalAdvance(m_formChangeMark->text()) + 4;
+    m_formChangeMark->setGeometry(apply.left() - width - 2, apply.top(), width, apply.height());
+    m_formChangeMark->hide();
+
+    for (FieldEdit *field : {m_edtRefNo, m_edtDescription, m_edtMin, m_edtMax, m_edtEquation})
+        connect(field, &FieldEdit::changed, this, &CDIZaRuviDlg::updateFormChangeMark);
+    for (QComboBox *box : {m_cboCardType, m_cboDataType, m_cboUnits})
+        connect(box, &QComboBox::currentIndexChanged, this, &CDIZaRuviDlg::updateFormChangeMark);
 }
 
 // Binds the members that stand for controls to the controls the template
@@ -460,9 +479,10 @@ void CDIZaRuviDlg::OnCloseCommand()
                             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer == Prompter::Answer::Cancel)
             return;
-        // A failed save keeps the window open with its edits; a save
-        // declined at the overwrite question closes it as No would.
-        if (answer == Prompter::Answer::Yes && SaveEquationFile(*this) == kSaveFailed)
+        // A failed save, or one that kept another program's change, keeps
+        // the window open with its edits; a save declined at the overwrite
+        // question closes it as No would.
+        if (answer == Prompter::Answer::Yes && saveStopsCommand(SaveEquationFile(*this, true)))
             return;
     }
     done(QDialog::Rejected);
@@ -552,7 +572,45 @@ void CDIZaRuviDlg::EnableFields(bool itemFields)
     m_edtEquation->setEnabled(!itemFields);
 }
 
+bool CDIZaRuviDlg::formHasUnappliedChanges() const
+{
+    return m_formShown && readForm() != *m_formShown;
+}
+
+void CDIZaRuviDlg::noteFormShown()
+{
+    m_formShown = std::make_unique<LineFields>(readForm());
+    updateFormChangeMark();
+}
+
+void CDIZaRuviDlg::updateFormChangeMark()
+{
+    if (m_formChangeMark)
+        m_formChangeMark->setVisible(formHasUnappliedChanges());
+}
+
+bool CDIZaRuviDlg::mayReplaceForm()
+{
+    if (!formHasUnappliedChanges())
+        return true;
+    return prompter().show(msg::kDiscardFormChanges, msg::kQuestionCaption,
+                           Prompter::Buttons::YesNoDefaultNo,
+                           Prompter::Icon::Question) == Prompter::Answer::Yes;
+}
+
+void CDIZaRuviDlg::showLineInForm(int row)
+{
+    selectIndex(row);
+    OnEditLine();
+}
+
 void CDIZaRuviDlg::DecomposeLine(std::string_view line)
+{
+    decomposeIntoForm(line);
+    noteFormShown();
+}
+
+void CDIZaRuviDlg::decomposeIntoForm(std::string_view line)
 {
     // Only the part the form shows is copied out of the list.
     m_szLine = std::string(line.substr(0, card::kFormLineMax));
@@ -605,6 +663,7 @@ void CDIZaRuviDlg::OnApply()
     m_lineModel->replaceLine(selected, composeLine(readForm()));
     selectIndex(selected);
     g_bModified = 1;
+    noteFormShown();
 }
 
 void CDIZaRuviDlg::ClearFields()
@@ -614,6 +673,7 @@ void CDIZaRuviDlg::ClearFields()
     EnableFields(false);
     clearItemFields();
     m_edtEquation->setProgramText(QString());
+    noteFormShown();
 }
 
 void CDIZaRuviDlg::clearItemFields()
@@ -654,6 +714,9 @@ void CDIZaRuviDlg::OnSelChangeDataType(int index)
         DecomposeLine(m_lineModel->line(selected));
     EnableFields(false);
     m_edtEquation->setProgramText(QString());
+    // What the rule applied is the line; the emptied equation is not typing.
+    if (selected >= 0)
+        noteFormShown();
 }
 
 void CDIZaRuviDlg::OnChangeEquation()
@@ -711,7 +774,11 @@ void CDIZaRuviDlg::OnCompile()
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer != Prompter::Answer::Yes)
             return;
-        SaveEquationFile(*this);
+        // Compiling what is on disk after a save that failed, or that kept
+        // another program's change, would report a success for lines the
+        // user's edits are not in; a declined overwrite compiles as before.
+        if (saveStopsCommand(SaveEquationFile(*this, true)))
+            return;
     } else if (prompter().show(msg::format(msg::kCompileQuestionFormat, g_szInputFile),
                                msg::kPlainQuestionCaption, Prompter::Buttons::YesNo,
                                Prompter::Icon::Question) != Prompter::Answer::Yes) {

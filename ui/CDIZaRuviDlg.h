@@ -117,6 +117,16 @@ public:
     void ClearFields();
     void InsertEquationText(const QString &piece);
 
+    // Whether the form holds typing or choices that no Apply has written
+    // since it last showed a line (or was cleared).
+    bool formHasUnappliedChanges() const;
+    // Asked before an addition (Find, Go To Line, the deck check, Undo and
+    // Redo) shows another line in the form: true when the form holds nothing
+    // unapplied, or the user lets it go.
+    bool mayReplaceForm();
+    // The mark beside Apply that shows while the form holds unapplied changes.
+    QLabel *formChangeMark() const { return m_formChangeMark; }
+
 public slots:
     void OnCloseCommand();
     void OnReload();
@@ -162,6 +172,12 @@ private:
     void clearItemFields();
     void fatalRegistryError();
     void addSystemMenuAbout();
+    void buildFormChangeMark();
+    // The form now shows what its line holds: nothing in it is unapplied.
+    void noteFormShown();
+    void updateFormChangeMark();
+    void showLineInForm(int row);
+    void decomposeIntoForm(std::string_view line);
 
     DlgEnvironment m_environment;
     LineEnd m_lineEnd = LineEnd::Lf;
@@ -197,4 +213,7 @@ private:
     QComboBox *m_cboDataType = nullptr;
     UpDownControl *m_spnRefNo = nullptr;
     QListView *m_lstLines = nullptr;
+    QLabel *m_formChangeMark = nullptr;
+    // The form's values when it last showed a line, was cleared or applied.
+    std::unique_ptr<LineFields> m_formShown;
 };

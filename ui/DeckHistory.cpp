@@ -49,6 +49,7 @@ DeckHistory::DeckHistory(LineListModel &model, std::function<void(int)> showRow,
     : QObject(parent), m_model(model), m_showRow(std::move(showRow)), m_stack(new QUndoStack(this))
 {
     m_model.setChangeRecorder([this](LineChange change) { record(std::move(change)); });
+    connect(m_stack, &QUndoStack::cleanChanged, this, &DeckHistory::followCleanState);
 }
 
 DeckHistory::~DeckHistory()
@@ -74,8 +75,11 @@ DeckHistory::Step::~Step()
         m_history.m_stack->push(new Command(m_history, m_history.m_stepName, std::move(changes)));
     } catch (const std::bad_alloc &) {
         // A step that could not be kept would leave the steps before it
-        // undoing a list they no longer match: the history is let go.
+        // undoing a list they no longer match: the history is let go, and
+        // with it the way back to the saved state.
         m_history.m_stack->clear();
+        m_history.m_stack->resetClean();
+        g_bModified = 1;
     }
 }
 
@@ -83,6 +87,36 @@ void DeckHistory::clear()
 {
     m_pending.clear();
     m_stack->clear();
+    m_stack->setClean();
+}
+
+void DeckHistory::markSaved()
+{
+    m_stack->setClean();
+}
+
+void DeckHistory::setFormGuard(std::function<bool()> mayReplaceForm)
+{
+    m_mayReplaceForm = std::move(mayReplaceForm);
+}
+
+void DeckHistory::followCleanState(bool clean)
+{
+    // Only a move through the history changes the flag here; every other
+    // rule that sets or clears it stays with its command.
+    g_bModified = clean ? 0 : 1;
+}
+
+void DeckHistory::step(bool forward)
+{
+    if (!(forward ? m_stack->canRedo() : m_stack->canUndo()))
+        return;
+    if (m_mayReplaceForm && !m_mayReplaceForm())
+        return;
+    if (forward)
+        m_stack->redo();
+    else
+        m_stack->undo();
 }
 
 void DeckHistory::record(LineChange change)
@@ -140,6 +174,11 @@ void DeckHistory::addMenuItems(QMenu *menu)
     m_redoAction = m_stack->createRedoAction(menu, QStringLiteral("&Redo"));
     m_redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // The form is asked about first: the step shows the line it touched.
+    disconnect(m_undoAction, &QAction::triggered, m_stack, &QUndoStack::undo);
+    disconnect(m_redoAction, &QAction::triggered, m_stack, &QUndoStack::redo);
+    connect(m_undoAction, &QAction::triggered, this, [this] { step(false); });
+    connect(m_redoAction, &QAction::triggered, this, [this] { step(true); });
     // The window's keys, which a focused text field takes for its own undo
     // and redo before they reach the menu.
     m_undoAction->setShortcutContext(Qt::WindowShortcut);

@@ -48,8 +48,16 @@ public:
         DeckHistory &m_history;
     };
 
-    // A new deck: the history is emptied.
+    // A new deck: the history is emptied, and the list as it is now is the
+    // state on disk.
     void clear();
+    // A save wrote the list as it is now. From here on, undo and redo that
+    // bring the list back to this state clear the modified flag, and those
+    // that leave it set the flag.
+    void markSaved();
+    // Asked before an undo or a redo replaces the form with the line it
+    // touched; false leaves the history where it is.
+    void setFormGuard(std::function<bool()> mayReplaceForm);
     QUndoStack &stack() { return *m_stack; }
 
     // "&Undo" and "&Redo" after a separator at the end of `menu`, with their
@@ -62,9 +70,12 @@ private:
     class Command;
     void record(LineChange change);
     void replay(const std::vector<LineChange> &changes, bool forward);
+    void step(bool forward);
+    void followCleanState(bool clean);
 
     LineListModel &m_model;
     std::function<void(int)> m_showRow;
+    std::function<bool()> m_mayReplaceForm;
     QUndoStack *m_stack = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;

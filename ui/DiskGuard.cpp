@@ -30,18 +30,28 @@ void DiskGuard::rememberSaved(const std::string &deckPath, const std::string &ma
     m_master = masterPath == deckPath ? m_deck : fingerprintWithHash(masterPath, hash);
 }
 
-bool DiskGuard::confirmOverwrite(Prompter &prompter, const std::string &deckPath,
-                                 const std::string &masterPath) const
+DiskGuard::Answer DiskGuard::confirmOverwrite(Prompter &prompter, const std::string &deckPath,
+                                              const std::string &masterPath, bool offerCancel) const
 {
-    auto confirm = [&prompter](const std::string &path, const FileFingerprint &remembered) {
+    const Prompter::Buttons buttons =
+        offerCancel ? Prompter::Buttons::YesNoCancelDefaultNo : Prompter::Buttons::YesNoDefaultNo;
+    auto confirm = [&](const std::string &path, const FileFingerprint &remembered,
+                       const char *format) {
         // A file gone from disk holds nothing a save could overwrite.
         if (!pathExists(path) || !changedSince(path, remembered))
-            return true;
-        return prompter.show(msg::format(msg::kChangedOnDiskFormat, path), msg::kWarningCaption,
-                             Prompter::Buttons::YesNo, Prompter::Icon::Exclamation,
-                             Prompter::Owner::None) == Prompter::Answer::Yes;
+            return Answer::Overwrite;
+        switch (prompter.show(msg::format(format, path), msg::kWarningCaption, buttons,
+                              Prompter::Icon::Exclamation, Prompter::Owner::None)) {
+        case Prompter::Answer::Yes:
+            return Answer::Overwrite;
+        case Prompter::Answer::Cancel:
+            return Answer::Cancel;
+        default:
+            return Answer::Keep;
+        }
     };
-    if (!confirm(deckPath, m_deck))
-        return false;
-    return masterPath == deckPath || confirm(masterPath, m_master);
+    const Answer deck = confirm(deckPath, m_deck, msg::kChangedOnDiskFormat);
+    if (deck != Answer::Overwrite || masterPath == deckPath)
+        return deck;
+    return confirm(masterPath, m_master, msg::kMasterChangedOnDiskFormat);
 }

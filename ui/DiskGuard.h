@@ -30,10 +30,17 @@ public:
     void rememberSaved(const std::string &deckPath, const std::string &masterPath,
                        std::uint64_t hash);
 
-    // Asks about each file that is on disk and changed, in turn; true when
-    // nothing changed or every question was answered Yes.
-    bool confirmOverwrite(Prompter &prompter, const std::string &deckPath,
-                          const std::string &masterPath) const;
+    enum class Answer {
+        Overwrite, // nothing changed, or every question was answered Yes
+        Keep,      // No: the other program's change stays, nothing is written
+        Cancel,    // the command that saves is given up
+    };
+
+    // Asks about each file that is on disk and changed, in turn. No is the
+    // default answer: Enter must not overwrite another program's work.
+    // `offerCancel` adds Cancel, for a save that a command runs on its way.
+    Answer confirmOverwrite(Prompter &prompter, const std::string &deckPath,
+                            const std::string &masterPath, bool offerCancel = false) const;
 
 private:
     FileFingerprint m_deck;

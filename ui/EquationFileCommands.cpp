@@ -6,6 +6,7 @@
 #include "deck/Paths.h"
 #include "ui/BusyCursor.h"
 #include "ui/CDIZaRuviDlg.h"
+#include "ui/DeckHistory.h"
 #include "ui/DiskGuard.h"
 #include "ui/Globals.h"
 #include "ui/LineListModel.h"
@@ -55,10 +56,11 @@ void LoadEquationFile(CDIZaRuviDlg &window)
             Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, Prompter::Owner::None);
         if (answer == Prompter::Answer::Cancel || watch.closed())
             return;
-        // A save the user asked for that failed would lose the edits it was
-        // to keep: the list, the form and the flag stay, and the reload ends.
-        // A save declined at its overwrite question is the user's choice.
-        if (answer == Prompter::Answer::Yes && SaveEquationFile(window) == kSaveFailed)
+        // A save the user asked for that failed, or that kept another
+        // program's change, would lose the edits it was to keep: the list,
+        // the form and the flag stay, and the reload ends. A save declined at
+        // its overwrite question is the user's choice.
+        if (answer == Prompter::Answer::Yes && saveStopsCommand(SaveEquationFile(window, true)))
             return;
         if (watch.closed())
             return;
@@ -111,7 +113,7 @@ void RecoverInterruptedSave(CDIZaRuviDlg &window)
     }
 }
 
-int SaveEquationFile(CDIZaRuviDlg &window)
+int SaveEquationFile(CDIZaRuviDlg &window, bool onTheWay)
 {
     Prompter &prompter = window.prompter();
     if (pathExists(g_szInputFile)) {
@@ -130,11 +132,17 @@ int SaveEquationFile(CDIZaRuviDlg &window)
         // large deck; a box shown meanwhile shows the normal pointer.
         const BusyCursor busy;
         const std::string masterPath = joinPath(g_szLineSizeEqnDir, kMasterFileName);
-        // Another program's change to either file is not overwritten unasked.
+        // Another program's change to either file is not overwritten unasked;
+        // keeping it writes nothing and keeps the edits for another try.
         const WindowCloseWatch watch(&window);
-        if (!window.diskGuard().confirmOverwrite(prompter, g_szInputFile, masterPath) ||
-            watch.closed())
+        const DiskGuard::Answer guard =
+            window.diskGuard().confirmOverwrite(prompter, g_szInputFile, masterPath, onTheWay);
+        if (watch.closed())
             return kOverwriteDeclined;
+        if (guard == DiskGuard::Answer::Keep)
+            return kOtherChangeKept;
+        if (guard == DiskGuard::Answer::Cancel)
+            return kSaveCancelled;
         // Each file is written straight from the deck's lines, a buffer at a
         // time; the hash the guard keeps is taken as the first is written.
         const DeckContent content(window.lineModel().lines(), window.lineEnd());
@@ -142,8 +150,10 @@ int SaveEquationFile(CDIZaRuviDlg &window)
         std::uint64_t hash = 0;
         saved = saveContentAtomically({g_szInputFile, masterPath}, content, window.saveFileSystem(),
                                       &hash, &window.oldCopies());
-        if (saved)
+        if (saved) {
             window.diskGuard().rememberSaved(g_szInputFile, masterPath, hash);
+            window.history().markSaved();
+        }
     }
     if (!saved) {
         prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,

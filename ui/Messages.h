@@ -44,6 +44,17 @@ inline constexpr const char *kSaveUnfinishedFormat =
 
 inline constexpr const char *kChangedOnDiskFormat =
     "%s has been changed by another program since it was loaded.\n\nOverwrite it anyway?";
+// The master copy is never loaded, only looked at and written.
+inline constexpr const char *kMasterChangedOnDiskFormat =
+    "%s has been changed by another program since DIZaRuvi last read or wrote it.\n\nOverwrite "
+    "it anyway?";
+
+// The form's changes that Apply has not written
+inline constexpr const char *kDiscardFormChanges =
+    "The form holds changes that have not been applied.\n\nDiscard them?";
+inline constexpr const char *kFormChangeMark = "\xe2\x97\x8f"; // a dot, as UTF-8
+inline constexpr const char *kFormChangeMarkTip =
+    "The form holds changes that have not been applied";
 
 // Compare with Saved
 inline constexpr const char *kCompareCaption = "Compare with Saved";

@@ -9,7 +9,9 @@ class QWidget;
 class Prompter
 {
 public:
-    enum class Buttons { Ok, YesNo, YesNoCancel };
+    // The ...DefaultNo forms make No the button Enter presses: for a
+    // question whose Yes overwrites or throws away someone's work.
+    enum class Buttons { Ok, YesNo, YesNoCancel, YesNoDefaultNo, YesNoCancelDefaultNo };
     enum class Icon { Exclamation, Question, Information };
     enum class Answer { Ok, Yes, No, Cancel };
     // Boxes of the load and the save have no owner, so the main window stays
@@ -41,10 +43,17 @@ public:
         case Buttons::Ok:
             return Answer::Ok;
         case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo:
             return Answer::No;
         case Buttons::YesNoCancel:
+        case Buttons::YesNoCancelDefaultNo:
             break;
         }
         return Answer::Cancel;
+    }
+
+    static bool offersCancel(Buttons buttons)
+    {
+        return buttons == Buttons::YesNoCancel || buttons == Buttons::YesNoCancelDefaultNo;
     }
 };

@@ -12,8 +12,10 @@ QMessageBox::StandardButtons standardButtons(Prompter::Buttons buttons)
 {
     switch (buttons) {
     case Prompter::Buttons::YesNo:
+    case Prompter::Buttons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case Prompter::Buttons::YesNoCancel:
+    case Prompter::Buttons::YesNoCancelDefaultNo:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case Prompter::Buttons::Ok:
         break;
@@ -56,6 +58,8 @@ Prompter::Answer QtPrompter::showBox(QWidget *parent, const std::string &text,
     const NormalCursor normal;
     QMessageBox box(messageIcon(icon), QString::fromLocal8Bit(caption),
                     QString::fromLocal8Bit(text), standardButtons(buttons), parent);
+    if (buttons == Buttons::YesNoDefaultNo || buttons == Buttons::YesNoCancelDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     int pressed = 0;
     if (parent) {
         // Modal to its owner only: a box of the load or the save that is

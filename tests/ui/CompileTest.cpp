@@ -267,14 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kDqQuestion, A::Yes}, {kDqWarning, A::No}, {kInformation, A::Ok}},
                   true,
                   false},
+        // A save that failed ends the compile: the old master copy compiled
+        // would be reported a success for lines the edits are not in.
         AnswerRow{"ModifiedYesSaveFails",
                   true,
                   true,
-                  {{kDqQuestion, A::Yes},
-                   {kDqWarning, A::Yes},
-                   {kDqWarning, A::Ok},
-                   {kInformation, A::Ok}},
-                  true,
+                  {{kDqQuestion, A::Yes}, {kDqWarning, A::Yes}, {kDqWarning, A::Ok}},
+                  false,
                   false},
         AnswerRow{"ModifiedNo", true, false, {{kDqQuestion, A::No}}, false, false},
         AnswerRow{"ModifiedCancel", true, false, {{kDqQuestion, A::Cancel}}, false, false}),

@@ -1,9 +1,12 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "tools/ProgramRunner.h"
+#include "ui/DeckHistory.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
+
+#include <QAction>
 
 #include <chrono>
 #include <filesystem>
@@ -21,39 +24,74 @@ enum class Changed { Deck, Master };
 const char *const kPathNames[] = {"Save", "Reload", "Close", "Compile"};
 const char *const kChangedNames[] = {"Deck", "Master"};
 
-// A compiler that ends cleanly at once.
+// A compiler that ends cleanly at once, and counts its runs.
 class CleanCompiler : public ProgramRunner
 {
 public:
     RunResult run(const std::string &, const std::vector<std::string> &, bool) override
     {
+        ++runs;
         return {};
     }
+    int runs = 0;
 };
 
-class DiskGuardSaveTest : public WindowTest,
-                          public ::testing::WithParamInterface<std::tuple<SavePath, Changed, bool>>
+struct GuardCase
+{
+    SavePath path;
+    Changed changed;
+    Prompter::Answer answer; // to the question about the outside change
+};
+
+std::vector<GuardCase> guardCases()
+{
+    std::vector<GuardCase> cases;
+    for (SavePath path : {SavePath::Save, SavePath::Reload, SavePath::Close, SavePath::Compile})
+        for (Changed changed : {Changed::Deck, Changed::Master})
+            for (Prompter::Answer answer :
+                 {Prompter::Answer::Yes, Prompter::Answer::No, Prompter::Answer::Cancel}) {
+                // File > Save asks Yes or No; the commands that save on their
+                // way offer Cancel as well.
+                if (path != SavePath::Save || answer != Prompter::Answer::Cancel)
+                    cases.push_back({path, changed, answer});
+            }
+    return cases;
+}
+
+std::string caseName(const GuardCase &row)
+{
+    static const char *const answers[] = {"Ok", "Yes", "No", "Cancel"};
+    return std::string(kPathNames[int(row.path)]) + kChangedNames[int(row.changed)] +
+           answers[int(row.answer)];
+}
+
+void PrintTo(const GuardCase &row, std::ostream *out)
+{
+    *out << caseName(row);
+}
+
+class DiskGuardSaveTest : public WindowTest, public ::testing::WithParamInterface<GuardCase>
 {
 protected:
     void configure(DlgEnvironment &environment) override
     {
-        environment.runner = &m_compiler;
+        environment.runner = &compiler;
         environment.pause = [](int) {};
     }
 
-private:
-    CleanCompiler m_compiler;
+    CleanCompiler compiler;
 };
 
-TEST_P(DiskGuardSaveTest, AsksBeforeOverwritingAnOutsideChange)
+TEST_P(DiskGuardSaveTest, AsksBeforeOverwritingAnOutsideChangeAndKeepsTheEditsWhenTold)
 {
-    const auto [path, changed, overwrite] = GetParam();
+    const auto [path, changed, answer] = GetParam();
     const std::string oldMaster = "OLD MASTER\n";
     install.writeMaster(oldMaster);
     startOnDeck();
     clickRow(1);
     click(dlg::IDC_BTN_DELETE);
-    const std::string edited = lfText({deck::kComment, deck::kEquation, deck::kSecondComment});
+    const std::vector<std::string> edited{deck::kComment, deck::kEquation, deck::kSecondComment};
+    const std::string editedText = lfText({deck::kComment, deck::kEquation, deck::kSecondComment});
 
     // Another program's change between the load and the save.
     const std::string outside = deck::text() + "* ADDED OUTSIDE\n";
@@ -67,72 +105,61 @@ TEST_P(DiskGuardSaveTest, AsksBeforeOverwritingAnOutsideChange)
     const std::string deckBefore = readFile(install.deckPath());
     const std::string masterBefore = readFile(install.masterPath());
 
-    const Prompter::Answer answer = overwrite ? Prompter::Answer::Yes : Prompter::Answer::No;
+    const bool overwrite = answer == Prompter::Answer::Yes;
+    if (path != SavePath::Save)
+        prompter.expect(msg::kQuestionCaption, Prompter::Answer::Yes);
+    prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
+    prompter.expect(msg::kWarningCaption, answer);
+    if (path == SavePath::Compile && overwrite)
+        prompter.expect(msg::kInformationCaption, Prompter::Answer::Ok);
     switch (path) {
     case SavePath::Save:
-        prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
-        prompter.expect(msg::kWarningCaption, answer);
         triggerMenu(dlg::ID_FILE_SAVE);
         break;
     case SavePath::Reload:
-        prompter.expect(msg::kQuestionCaption, Prompter::Answer::Yes);
-        prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
-        prompter.expect(msg::kWarningCaption, answer);
         click(dlg::IDC_BTN_RELOAD);
         break;
     case SavePath::Close:
-        prompter.expect(msg::kQuestionCaption, Prompter::Answer::Yes);
-        prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
-        prompter.expect(msg::kWarningCaption, answer);
         click(dlg::IDCANCEL);
         break;
     case SavePath::Compile:
-        prompter.expect(msg::kQuestionCaption, Prompter::Answer::Yes);
-        prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
-        prompter.expect(msg::kWarningCaption, answer);
-        prompter.expect(msg::kInformationCaption, Prompter::Answer::Ok);
         click(dlg::IDC_BTN_COMPILE);
         break;
     }
     prompter.verifyDone();
 
     const auto &boxes = prompter.shown();
-    ASSERT_GE(boxes.size(), 2u);
     const std::size_t asked = path == SavePath::Save ? 1 : 2;
-    EXPECT_EQ(boxes[asked].text,
-              changedPath +
-                  " has been changed by another program since it was loaded.\n\nOverwrite it "
-                  "anyway?");
-    EXPECT_EQ(boxes[asked].buttons, Prompter::Buttons::YesNo);
+    ASSERT_GT(boxes.size(), asked);
+    const std::string since =
+        changed == Changed::Deck ? "since it was loaded" : "since DIZaRuvi last read or wrote it";
+    EXPECT_EQ(boxes[asked].text, changedPath + " has been changed by another program " + since +
+                                     ".\n\nOverwrite it anyway?");
+    EXPECT_EQ(boxes[asked].buttons, path == SavePath::Save
+                                        ? Prompter::Buttons::YesNoDefaultNo
+                                        : Prompter::Buttons::YesNoCancelDefaultNo);
 
     if (overwrite) {
-        EXPECT_EQ(readFile(install.deckPath()), edited);
-        EXPECT_EQ(readFile(install.masterPath()), edited);
-    } else {
-        EXPECT_EQ(readFile(install.deckPath()), deckBefore);
-        EXPECT_EQ(readFile(install.masterPath()), masterBefore);
+        EXPECT_EQ(readFile(install.deckPath()), editedText);
+        EXPECT_EQ(readFile(install.masterPath()), editedText);
+        EXPECT_EQ(windowOpen(), path != SavePath::Close);
+        EXPECT_EQ(compiler.runs, path == SavePath::Compile ? 1 : 0);
+        return;
     }
-    // No keeps the edits where the window is still open with them.
-    if (!overwrite && (path == SavePath::Save || path == SavePath::Compile)) {
-        EXPECT_EQ(g_bModified, 1);
-        EXPECT_EQ(listLines(), (std::vector<std::string>{deck::kComment, deck::kEquation,
-                                                         deck::kSecondComment}));
-    }
-    if (path == SavePath::Close) {
-        EXPECT_FALSE(windowOpen());
-    }
+    // No or Cancel: nothing written, nothing compiled, and the window stays
+    // with its edits, their history and the flag, whatever command saved.
+    EXPECT_EQ(readFile(install.deckPath()), deckBefore);
+    EXPECT_EQ(readFile(install.masterPath()), masterBefore);
+    ASSERT_TRUE(windowOpen());
+    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(listLines(), edited);
+    EXPECT_EQ(compiler.runs, 0);
+    window().history().undoAction()->trigger();
+    EXPECT_EQ(listLines(), deck::lines()) << "the history was lost with the kept change";
 }
 
-INSTANTIATE_TEST_SUITE_P(Guard, DiskGuardSaveTest,
-                         ::testing::Combine(::testing::Values(SavePath::Save, SavePath::Reload,
-                                                              SavePath::Close, SavePath::Compile),
-                                            ::testing::Values(Changed::Deck, Changed::Master),
-                                            ::testing::Bool()),
-                         [](const auto &instance) {
-                             return std::string(kPathNames[int(std::get<0>(instance.param))]) +
-                                    kChangedNames[int(std::get<1>(instance.param))] +
-                                    (std::get<2>(instance.param) ? "Yes" : "No");
-                         });
+INSTANTIATE_TEST_SUITE_P(Guard, DiskGuardSaveTest, ::testing::ValuesIn(guardCases()),
+                         [](const auto &instance) { return caseName(instance.param); });
 
 class DiskGuardTest : public WindowTest
 {
@@ -183,8 +210,9 @@ TEST_F(DiskGuardTest, AMasterCopyTouchedSinceTheLoadIsAskedAbout)
     prompter.verifyDone();
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].text, install.masterPath() + " has been changed by another "
-                                                               "program since it was "
-                                                               "loaded.\n\nOverwrite it anyway?");
+                                                               "program since DIZaRuvi last "
+                                                               "read or wrote it.\n\nOverwrite "
+                                                               "it anyway?");
     EXPECT_EQ(readFile(install.masterPath()), "OLD MASTER\n");
     EXPECT_EQ(g_bModified, 1);
 }

@@ -188,4 +188,43 @@ INSTANTIATE_TEST_SUITE_P(
                                    Prompter::Answer::No}),
     [](const ::testing::TestParamInfo<WindowEndRow> &row) { return std::string(row.param.name); });
 
+// Enter presses the default button: Yes for the usual questions, No where a
+// Yes would overwrite someone else's work.
+struct EnterCase
+{
+    const char *name;
+    Prompter::Buttons buttons;
+    Prompter::Owner owner;
+    Prompter::Answer enter;
+};
+
+class QtPrompterEnterTest : public QtPrompterTest, public ::testing::WithParamInterface<EnterCase>
+{
+};
+
+TEST_P(QtPrompterEnterTest, EnterGivesTheDefaultAnswer)
+{
+    const EnterCase &row = GetParam();
+    whenBoxShows([](QMessageBox &box) { return box.windowTitle() == kCaption; },
+                 [](QMessageBox &box) {
+                     QWidget *target = box.focusWidget() ? box.focusWidget() : &box;
+                     QTest::keyClick(target, Qt::Key_Return);
+                 });
+    EXPECT_EQ(prompter.show("Overwrite it anyway?", kCaption, row.buttons,
+                            Prompter::Icon::Exclamation, row.owner),
+              row.enter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Default, QtPrompterEnterTest,
+    ::testing::Values(EnterCase{"YesNo", Prompter::Buttons::YesNo, Prompter::Owner::None,
+                                Prompter::Answer::Yes},
+                      EnterCase{"YesNoDefaultNo", Prompter::Buttons::YesNoDefaultNo,
+                                Prompter::Owner::None, Prompter::Answer::No},
+                      EnterCase{"YesNoCancelDefaultNo", Prompter::Buttons::YesNoCancelDefaultNo,
+                                Prompter::Owner::None, Prompter::Answer::No},
+                      EnterCase{"OwnedYesNoDefaultNo", Prompter::Buttons::YesNoDefaultNo,
+                                Prompter::Owner::MainWindow, Prompter::Answer::No}),
+    [](const auto &instance) { return std::string(instance.param.name); });
+
 } // namespace

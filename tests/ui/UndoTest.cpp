@@ -102,11 +102,10 @@ TEST_P(UndoStepTest, UndoRestoresTheLinesAndRedoRepeatsTheStep)
 
     // Something else in the form, so that showing the line is seen.
     doubleClickRow(0);
-    g_bModified = 0;
     undo->trigger();
     EXPECT_EQ(listLines(), deck::lines());
     EXPECT_EQ(w.selectedIndex(), step.rowAfterUndo);
-    EXPECT_EQ(g_bModified, 1);
+    EXPECT_EQ(g_bModified, 0) << "back to the lines as loaded";
     EXPECT_FALSE(undo->isEnabled());
     ASSERT_TRUE(redo->isEnabled());
     EXPECT_EQ(redo->text(), QStringLiteral("&Redo %1").arg(QLatin1String(step.stepName)));
@@ -253,13 +252,74 @@ TEST_F(UndoTest, InATextFieldTheKeysUndoTypingAndFromTheListTheDeck)
 
     clickRow(0);
     ASSERT_TRUE(list()->hasFocus());
+    // The typing left in the field is not thrown away unasked.
+    prompter.expect(msg::kQuestionCaption, Prompter::Answer::Yes);
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    prompter.verifyDone();
     EXPECT_EQ(listLines(), deck::lines());
     EXPECT_EQ(w.selectedIndex(), 3);
     QTest::keyClick(list(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(listLines(), afterFirst);
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(listLines(), afterSecond);
+}
+
+// ---- the state last loaded or saved ----------------------------------------------
+
+TEST_F(UndoTest, UndoBackToTheLoadedLinesLeavesNothingToSave)
+{
+    CDIZaRuviDlg &w = startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    EXPECT_EQ(g_bModified, 1);
+    w.history().undoAction()->trigger();
+    EXPECT_EQ(g_bModified, 0);
+    w.history().redoAction()->trigger();
+    EXPECT_EQ(g_bModified, 1);
+    w.history().undoAction()->trigger();
+    // No question: the list is the file as loaded.
+    click(dlg::IDCANCEL);
+    EXPECT_FALSE(windowOpen());
+}
+
+TEST_F(UndoTest, UndoAndRedoAroundASaveFollowTheSavedLines)
+{
+    CDIZaRuviDlg &w = startOnDeck();
+    clickRow(1);
+    click(dlg::IDC_BTN_DELETE);
+    prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    prompter.verifyDone();
+    const std::string saved = readFile(install.deckPath());
+    EXPECT_EQ(g_bModified, 0);
+
+    w.history().undoAction()->trigger();
+    EXPECT_EQ(g_bModified, 1) << "the list is no longer what was saved";
+    prompter.expect(msg::kQuestionCaption, Prompter::Answer::Cancel);
+    click(dlg::IDCANCEL);
+    prompter.verifyDone();
+    ASSERT_TRUE(windowOpen());
+
+    w.history().redoAction()->trigger();
+    EXPECT_EQ(g_bModified, 0);
+    click(dlg::IDCANCEL);
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(readFile(install.deckPath()), saved);
+}
+
+TEST_F(UndoTest, ANewStepAfterUndoingPastTheSaveCannotReturnToIt)
+{
+    CDIZaRuviDlg &w = startOnDeck();
+    clickRow(1);
+    click(dlg::IDC_BTN_DELETE);
+    prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    w.history().undoAction()->trigger();
+    // The saved state was on the redo side, which a new step drops.
+    clickRow(0);
+    click(dlg::IDC_BTN_DELETE);
+    w.history().undoAction()->trigger();
+    EXPECT_EQ(listLines(), deck::lines());
+    EXPECT_EQ(g_bModified, 1) << "the loaded lines are not what was saved";
 }
 
 } // namespace
