@@ -7,11 +7,7 @@
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
 #include "startup/StartupCore.h"
-#include "tools/CompileCommands.h"
-#include "tools/DeckPrinter.h"
-#include "tools/ProgramRunner.h"
 #include "ui/AddedMenu.h"
-#include "ui/BusyCursor.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CardToolTips.h"
 #include "ui/CompareWindow.h"
@@ -30,6 +26,7 @@
 #include "ui/ProgramIcon.h"
 #include "ui/Prompter.h"
 #include "ui/TemplateWidgets.h"
+#include "ui/ToolCommands.h"
 #include "ui/UpDownControl.h"
 #include "ui/WindowBuffer.h"
 
@@ -41,8 +38,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
-#include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 
 #ifdef Q_OS_WIN
@@ -58,8 +53,6 @@ constexpr int kLimitUpper = 9999;
 constexpr int kEquationTypingLimit = static_cast<int>(card::kEquation.width);
 constexpr int kDescriptionTypingLimit = static_cast<int>(card::kDescription.width);
 constexpr const char *kCommentPrefix = "* ";
-// How long a print job runs before it shows its progress, in milliseconds.
-constexpr int kPrintProgressDelay = 500;
 
 QString fromBytes(const std::string &bytes)
 {
@@ -92,71 +85,6 @@ void fillList(QComboBox *box, const auto &labels)
     for (const char *label : labels)
         box->addItem(QString::fromLatin1(label));
 }
-
-// While the compiler runs, and through the pause after it, the windows go on
-// repainting but take no input: the busy cursor shows, and every input event
-// that arrives meanwhile is eaten, so none is carried out afterwards.
-class BusyWithoutInput : public QObject
-{
-public:
-    BusyWithoutInput() { QCoreApplication::instance()->installEventFilter(this); }
-    ~BusyWithoutInput() override
-    {
-        // What the window system delivered or the thread posted up to now is
-        // taken and dropped before input is let through again.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::instance()->removeEventFilter(this);
-    }
-    BusyWithoutInput(const BusyWithoutInput &) = delete;
-    BusyWithoutInput &operator=(const BusyWithoutInput &) = delete;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Close:
-            // Only the window system's close: the user's close box or keys.
-            if (!event->spontaneous())
-                return QObject::eventFilter(watched, event);
-            event->ignore();
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::NonClientAreaMouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            event->ignore();
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-
-private:
-    // Up first and down last: the wait shows for as long as input is eaten.
-    BusyCursor m_cursor;
-};
 
 } // namespace
 
@@ -338,8 +266,7 @@ void CDIZaRuviDlg::connectCommands()
         });
     onClick(dlg::IDC_BTN_SELECT, &CDIZaRuviDlg::OnSelectSymbol);
 
-    // Compile is overridable: the button reaches it through the virtual call.
-    onClick(dlg::IDC_BTN_COMPILE, [this] { OnCompile(); });
+    onClick(dlg::IDC_BTN_COMPILE, &CDIZaRuviDlg::OnCompile);
     onMenu(dlg::ID_FILE_PRINT, &CDIZaRuviDlg::OnPrint);
     onClick(dlg::ID_HELP, &CDIZaRuviDlg::OnHelpCommand);
     onMenu(dlg::ID_HELP, &CDIZaRuviDlg::OnHelpCommand);
@@ -764,121 +691,16 @@ void CDIZaRuviDlg::LoadSymbols()
         m_cboSymbols->addItem(fromBytes(entry));
 }
 
-// ---- compile --------------------------------------------------------------
+// ---- compile and print --------------------------------------------------
 
 void CDIZaRuviDlg::OnCompile()
 {
-    if (g_bModified) {
-        const Prompter::Answer answer = prompter().show(
-            msg::format(msg::kModifiedBeforeCompileFormat, g_szInputFile), msg::kQuestionCaption,
-            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
-        if (answer != Prompter::Answer::Yes)
-            return;
-        // Compiling what is on disk after a save that failed, or that kept
-        // another program's change, would report a success for lines the
-        // user's edits are not in; a declined overwrite compiles as before.
-        if (saveStopsCommand(SaveEquationFile(*this, true)))
-            return;
-    } else if (prompter().show(msg::format(msg::kCompileQuestionFormat, g_szInputFile),
-                               msg::kPlainQuestionCaption, Prompter::Buttons::YesNo,
-                               Prompter::Icon::Question) != Prompter::Answer::Yes) {
-        return;
-    }
-    RunCompiler();
+    CompileEquationFile(*this);
 }
-
-void CDIZaRuviDlg::RunCompiler()
-{
-    const ProgramCommand compiler = compilerCommand(m_szSourceDir, m_szLineSizeEqnDir);
-    if (!QDir::setCurrent(QString::fromLocal8Bit(m_szLineSizeEqnDir))) {
-        // Run elsewhere, the compiler would leave its error file where the
-        // test below does not look, and a failed compile would pass.
-        prompter().show(msg::format(msg::kCannotEnterFolderFormat, m_szLineSizeEqnDir),
-                        msg::kErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
-        QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
-        return;
-    }
-    RunResult run;
-    {
-        BusyWithoutInput busy;
-        run = runCommand(*m_environment.runner, compiler, true);
-    }
-
-    const std::string errorFile = compilerErrorFilePath(m_szLineSizeEqnDir);
-    if (run.status == RunStatus::NotStarted) {
-        // A compiler that never ran has not compiled anything.
-        prompter().show(msg::format(msg::kUnableToStartFormat, compiler.program),
-                        msg::kErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
-    } else if (run.status == RunStatus::WaitFailed || run.status == RunStatus::Crashed) {
-        // A compiler that was broken off, killed or crashed has left no
-        // result to trust. The exit code of one that ended normally is not
-        // looked at: a compiler may end with one for mere warnings.
-        prompter().show(msg::format(msg::kDidNotFinishFormat, compiler.program), msg::kErrorCaption,
-                        Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
-    } else if (!pathExists(errorFile)) {
-        prompter().show(msg::kCompiledOk, msg::kInformationCaption, Prompter::Buttons::Ok,
-                        Prompter::Icon::Information);
-    } else if (prompter().show(msg::kCompileErrors, msg::kPlainQuestionCaption,
-                               Prompter::Buttons::YesNo,
-                               Prompter::Icon::Question) == Prompter::Answer::Yes) {
-        runCommand(*m_environment.runner, errorViewerCommand(errorFile), false);
-    }
-    {
-        BusyWithoutInput busy;
-        m_environment.pause(1000);
-    }
-    QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
-}
-
-// ---- print ----------------------------------------------------------------
 
 void CDIZaRuviDlg::OnPrint()
 {
-    PrintEquationFile(m_szLineSizeEqnDir, g_szInputFile);
-}
-
-int CDIZaRuviDlg::PrintEquationFile(const std::string &folder, const std::string &path)
-{
-    const QString title = QString::fromLocal8Bit(msg::format(msg::kPrintTitleFormat, path));
-    const QString previous = QDir::currentPath();
-    if (!QDir::setCurrent(QString::fromLocal8Bit(folder)))
-        return 1;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromLocal8Bit(path));
-    int result = 1;
-    if (m_environment.choosePrinter(printer, title)) {
-        // A long job shows its progress after a short while and can be
-        // cancelled; the window takes no other input meanwhile.
-        QProgressDialog progress(QString::fromLatin1(msg::kPrintingText),
-                                 QString::fromLatin1(msg::kCancelText), 0, 1, this);
-        progress.setWindowTitle(title);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(kPrintProgressDelay);
-        progress.setAutoReset(false);
-        progress.setAutoClose(false);
-        progress.setValue(0);
-        int printed = kPrintCancelled;
-        {
-            const BusyCursor busy;
-            printed = printDeckFile(printer, path, [&progress](int done, int count) {
-                progress.setMaximum(count);
-                // A modal progress dialog takes its events here, its Cancel among them.
-                progress.setValue(done);
-                return !progress.wasCanceled();
-            });
-        }
-        progress.close();
-        if (printed == kPrinterNotOpened) {
-            const std::string name = printer.outputFormat() == QPrinter::PdfFormat
-                                         ? printer.outputFileName().toLocal8Bit().toStdString()
-                                         : printer.printerName().toLocal8Bit().toStdString();
-            prompter().show(msg::format(msg::kPrinterNotOpenedFormat, name), msg::kErrorCaption,
-                            Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
-        }
-        result = printed == kPrinted ? 0 : 1;
-    }
-    QDir::setCurrent(previous);
-    return result;
+    PrintEquationFile(*this, m_szLineSizeEqnDir, g_szInputFile);
 }
 
 // ---- help and About -------------------------------------------------------

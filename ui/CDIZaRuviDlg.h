@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deck/EquationFile.h"
+#include "ui/DlgEnvironment.h"
 
 #include <QDialog>
 #include <QHash>
@@ -31,43 +32,6 @@ class QPrinter;
 class SaveFileSystem;
 struct LineFields;
 
-// What the main window needs from its surroundings. makeDlgEnvironment()
-// gives every part its real form; start-up, tests and the benchmark replace
-// only the parts they need.
-struct DlgEnvironment
-{
-    RegistryApi *registry = nullptr;
-    Prompter *prompter = nullptr;
-    // The command line as the platform gives it: the whole line on Windows,
-    // the text after the program path elsewhere.
-    std::string commandLine;
-    bool commandLineHasProgramPath = false;
-    // Ends the process at once with the given code.
-    std::function<void(int)> exitProcess;
-    // Shows help for a context number (the application's help operation).
-    std::function<void(std::uint64_t)> winHelp;
-    // Starts the compiler and the error viewer.
-    ProgramRunner *runner = nullptr;
-    // Holds the user-interface thread for a number of milliseconds.
-    std::function<void(int)> pause;
-    // Lets the user choose the printer; false when the choice was cancelled.
-    std::function<bool(QPrinter &, const QString &title)> choosePrinter;
-    // Called once before the window first measures text: the application
-    // may still be reading the font configuration on another thread.
-    std::function<void()> fontsReady;
-    // The file system the save writes through; null for the real one.
-    SaveFileSystem *saveFileSystem = nullptr;
-    // Owns the real parts makeDlgEnvironment() made, for as long as any copy
-    // of the environment lives.
-    std::shared_ptr<void> realParts;
-};
-
-// The environment with every part real: the host's registry, message boxes,
-// the command line as given, the process exit, the QProcess runner, a pause
-// that holds the thread, the platform's print dialog and the real file
-// system. Help shows nothing until the caller gives the application's.
-DlgEnvironment makeDlgEnvironment(std::string commandLine, bool commandLineHasProgramPath);
-
 // The editor's one window: the line list with its buttons, the form that
 // shows one card line as fields, the keypad and symbols, and the menu.
 class CDIZaRuviDlg : public QDialog
@@ -97,6 +61,7 @@ public:
     // Find, Go To Line and the deck check.
     DeckNavigator &navigator() { return *m_navigator; }
     Prompter &prompter() { return *m_environment.prompter; }
+    const DlgEnvironment &environment() const { return m_environment; }
     SaveFileSystem *saveFileSystem() const { return m_environment.saveFileSystem; }
     LineEnd lineEnd() const { return m_lineEnd; }
     void setDeck(LineList lines, LineEnd lineEnd);
@@ -142,15 +107,10 @@ public slots:
     void OnSelChangeDataType(int index);
     void OnChangeEquation();
     void OnSelectSymbol();
-    virtual void OnCompile();
+    void OnCompile();
     void OnPrint();
     void OnHelpCommand();
     void OnAbout();
-
-    // One compile run of the master copy in LineSizeEqnDir.
-    void RunCompiler();
-    // Prints the file at `path` as saved, with `folder` current meanwhile.
-    int PrintEquationFile(const std::string &folder, const std::string &path);
 
 protected:
     void reject() override;
