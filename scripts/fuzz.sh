@@ -7,12 +7,12 @@
 # fails the run; the input that caused it is left in build-fuzz/artifacts/.
 #
 #   FUZZ_SECONDS  time per target (default 15)
-#   FUZZ_TARGETS  targets to run (default: all five)
+#   FUZZ_TARGETS  targets to run (default: all of them)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-fuzz"
 seconds=${FUZZ_SECONDS:-15}
-targets=${FUZZ_TARGETS:-"fuzz_card_line fuzz_deck fuzz_command_line fuzz_symbols fuzz_deck_check"}
+targets=${FUZZ_TARGETS:-"fuzz_card_line fuzz_deck fuzz_command_line fuzz_symbols fuzz_deck_check fuzz_edit_journal"}
 
 fail() {
   echo "fuzz: FAILED: $*"

@@ -1,0 +1,91 @@
+#include "deck/JournalWriter.h"
+
+#include <cstdio>
+
+JournalWriter::JournalWriter(std::chrono::milliseconds syncDelay) : m_syncDelay(syncDelay) {}
+
+JournalWriter::~JournalWriter()
+{
+    keep();
+}
+
+bool JournalWriter::start(const std::string &path, std::string_view header)
+{
+    discard();
+    m_failed = false;
+    if (!m_file.create(path))
+        return false;
+    m_path = path;
+    m_written = m_durable = 0;
+    m_stop = false;
+    m_thread = std::thread([this] { run(); });
+    append(header);
+    return !m_failed;
+}
+
+void JournalWriter::append(std::string_view record)
+{
+    if (!m_file.isOpen())
+        return;
+    if (!m_file.append(record))
+        m_failed = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_written;
+    }
+    m_wake.notify_one();
+}
+
+void JournalWriter::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || m_durable < m_written; });
+        if (m_durable == m_written && m_stop)
+            return;
+        // More records usually follow the first one at once: one sync for all.
+        if (!m_stop)
+            m_wake.wait_for(lock, m_syncDelay, [this] { return m_stop; });
+        const std::uint64_t upTo = m_written;
+        lock.unlock();
+        const bool synced = m_file.sync();
+        lock.lock();
+        if (!synced)
+            m_failed = true;
+        m_durable = upTo;
+        m_synced.notify_all();
+    }
+}
+
+void JournalWriter::waitUntilSynced()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_synced.wait(lock, [this] { return m_durable >= m_written || !m_thread.joinable(); });
+}
+
+void JournalWriter::stopSyncing()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void JournalWriter::keep()
+{
+    stopSyncing();
+    m_file.close();
+}
+
+void JournalWriter::discard()
+{
+    const bool hadJournal = m_file.isOpen();
+    keep();
+    if (hadJournal)
+        std::remove(m_path.c_str());
+    m_path.clear();
+}
