@@ -2,10 +2,10 @@
 
 #include "host/HTMLHelpWrapper.h"
 #include "startup/StartupCore.h"
-#include "ui/CDIZaRuviDlg.h"
-#include "ui/DialogTemplate.h"
-#include "ui/DlgStyle.h"
-#include "ui/EquationFileCommands.h"
+#include "ui/desktop/DlgStyle.h"
+#include "ui/window/CDIZaRuviDlg.h"
+#include "ui/window/DialogTemplate.h"
+#include "ui/window/EquationFileCommands.h"
 
 #include <QAction>
 #include <QThreadPool>

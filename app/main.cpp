@@ -2,7 +2,7 @@
 #include "app/EarlyFontSetup.h"
 #include "startup/HostRegistry.h"
 #include "startup/StartupCore.h"
-#include "ui/QtPrompter.h"
+#include "ui/desktop/QtPrompter.h"
 
 #include <QApplication>
 

@@ -5,9 +5,9 @@
 #include "bench/Measure.h"
 #include "startup/HostRegistry.h"
 #include "startup/StartupCore.h"
-#include "ui/CDIZaRuviDlg.h"
 #include "ui/Messages.h"
-#include "ui/QtPrompter.h"
+#include "ui/desktop/QtPrompter.h"
+#include "ui/window/CDIZaRuviDlg.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/AddedMenu.h"
-#include "ui/BusyCursor.h"
-#include "ui/CompareWindow.h"
-#include "ui/DeckCheckWindow.h"
-#include "ui/DeckNavigator.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Messages.h"
+#include "ui/desktop/BusyCursor.h"
+#include "ui/navigation/DeckCheckWindow.h"
+#include "ui/navigation/DeckNavigator.h"
+#include "ui/safety/CompareWindow.h"
+#include "ui/window/AddedMenu.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QCoreApplication>
 #include <QCursor>

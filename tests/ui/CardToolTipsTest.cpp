@@ -1,8 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "editor/CardRuler.h"
-#include "ui/DialogTemplate.h"
-#include "ui/FieldEdit.h"
+#include "ui/controls/FieldEdit.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QApplication>
 #include <QHelpEvent>

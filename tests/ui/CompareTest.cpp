@@ -1,8 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/CompareWindow.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/safety/CompareWindow.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QAction>
 #include <QCoreApplication>

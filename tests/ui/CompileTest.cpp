@@ -5,8 +5,8 @@
 #include "tests/support/Printing.h"
 #include "tools/ProgramRunner.h"
 #include "tools/QProcessRunner.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,11 +1,11 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/AddedMenu.h"
-#include "ui/DeckCheckWindow.h"
-#include "ui/DeckNavigator.h"
-#include "ui/DialogTemplate.h"
-#include "ui/FieldEdit.h"
 #include "ui/Globals.h"
+#include "ui/controls/FieldEdit.h"
+#include "ui/navigation/DeckCheckWindow.h"
+#include "ui/navigation/DeckNavigator.h"
+#include "ui/window/AddedMenu.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The window's style draws what the desktop's style draws, without the image
 // files its first paint does not need.
 
-#include "ui/DlgStyle.h"
+#include "ui/desktop/DlgStyle.h"
 
 #include <QApplication>
 #include <QFontDatabase>

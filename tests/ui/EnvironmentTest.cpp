@@ -2,7 +2,7 @@
 // and is the real one.
 
 #include "tools/ProgramRunner.h"
-#include "ui/CDIZaRuviDlg.h"
+#include "ui/window/CDIZaRuviDlg.h"
 
 #include <QApplication>
 #include <QPrintDialog>

@@ -1,9 +1,9 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "tests/support/Printing.h"
-#include "ui/DialogTemplate.h"
-#include "ui/FieldEdit.h"
 #include "ui/Globals.h"
+#include "ui/controls/FieldEdit.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/FieldEdit.h"
+#include "ui/controls/FieldEdit.h"
 
 #include "tests/ui/UiTestSupport.h"
 

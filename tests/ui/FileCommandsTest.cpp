@@ -2,9 +2,9 @@
 
 #include "app/CDIZaRuviApp.h"
 #include "tests/support/Printing.h"
-#include "ui/DialogTemplate.h"
-#include "ui/EquationFileCommands.h"
 #include "ui/Globals.h"
+#include "ui/window/DialogTemplate.h"
+#include "ui/window/EquationFileCommands.h"
 
 #include <QAction>
 #include <QTimer>

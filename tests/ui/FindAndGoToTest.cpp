@@ -1,13 +1,13 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/AddedMenu.h"
-#include "ui/DeckCheckWindow.h"
-#include "ui/DeckNavigator.h"
-#include "ui/DialogTemplate.h"
-#include "ui/FieldEdit.h"
-#include "ui/FindDialog.h"
-#include "ui/GoToLineDialog.h"
-#include "ui/QtPrompter.h"
+#include "ui/controls/FieldEdit.h"
+#include "ui/desktop/QtPrompter.h"
+#include "ui/navigation/DeckCheckWindow.h"
+#include "ui/navigation/DeckNavigator.h"
+#include "ui/navigation/FindDialog.h"
+#include "ui/navigation/GoToLineDialog.h"
+#include "ui/window/AddedMenu.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 #include "app/CDIZaRuviApp.h"
 #include "host/HTMLHelpWrapper.h"
 #include "tests/support/Printing.h"
-#include "ui/CAboutDlg.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/window/CAboutDlg.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "tests/support/Printing.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/window/DialogTemplate.h"
 
 using namespace uitest;
 

@@ -1,10 +1,10 @@
-#include "ui/LineListView.h"
+#include "ui/controls/LineListView.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/LineListModel.h"
+#include "ui/controls/LineListModel.h"
 
 #include "tests/support/Printing.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Messages.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QFontDatabase>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
-#include "ui/QtPrompter.h"
+#include "ui/desktop/QtPrompter.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QApplication>
 #include <QListView>

@@ -1,8 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
-#include "ui/PrinterChoice.h"
+#include "ui/desktop/PrinterChoice.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/ProgramIcon.h"
+#include "ui/window/ProgramIcon.h"
 
 #include <QIcon>
 #include <QImage>

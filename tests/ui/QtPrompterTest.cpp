@@ -1,7 +1,7 @@
-#include "ui/QtPrompter.h"
+#include "ui/desktop/QtPrompter.h"
 
 #include "tests/ui/UiTestSupport.h"
-#include "ui/BusyCursor.h"
+#include "ui/desktop/BusyCursor.h"
 
 #include <QApplication>
 #include <QDialog>

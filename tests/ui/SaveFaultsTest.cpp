@@ -9,8 +9,8 @@
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/Printing.h"
 #include "tests/support/ScratchFolder.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QLabel>
 #include <QListView>

@@ -6,9 +6,9 @@
 #include "deck/AtomicSave.h"
 #include "deck/BackgroundRemover.h"
 #include "tests/support/ScratchFolder.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <filesystem>
 #include <memory>

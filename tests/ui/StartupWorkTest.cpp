@@ -5,9 +5,9 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "app/EarlyFontSetup.h"
-#include "ui/DlgStyle.h"
-#include "ui/FieldEdit.h"
-#include "ui/WindowBuffer.h"
+#include "ui/controls/FieldEdit.h"
+#include "ui/desktop/DlgStyle.h"
+#include "ui/desktop/WindowBuffer.h"
 
 #include <QApplication>
 #include <QBackingStore>

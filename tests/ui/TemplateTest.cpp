@@ -1,7 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/DialogTemplate.h"
-#include "ui/FieldEdit.h"
+#include "ui/controls/FieldEdit.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QAccessible>
 #include <QComboBox>

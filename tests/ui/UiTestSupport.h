@@ -5,9 +5,9 @@
 #include "tests/support/CardText.h"
 #include "tests/support/FakeRegistry.h"
 #include "tests/support/ScratchFolder.h"
-#include "ui/CDIZaRuviDlg.h"
-#include "ui/LineListModel.h"
 #include "ui/Prompter.h"
+#include "ui/controls/LineListModel.h"
+#include "ui/window/CDIZaRuviDlg.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/DeckHistory.h"
-#include "ui/DeckNavigator.h"
-#include "ui/DialogTemplate.h"
-#include "ui/FieldEdit.h"
-#include "ui/FindDialog.h"
-#include "ui/GoToLineDialog.h"
 #include "ui/Messages.h"
+#include "ui/controls/FieldEdit.h"
+#include "ui/navigation/DeckNavigator.h"
+#include "ui/navigation/FindDialog.h"
+#include "ui/navigation/GoToLineDialog.h"
+#include "ui/safety/DeckHistory.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QAction>
 #include <QLabel>

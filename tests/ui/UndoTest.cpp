@@ -1,10 +1,10 @@
 #include "tests/ui/UiTestSupport.h"
 
-#include "ui/DeckHistory.h"
-#include "ui/DialogTemplate.h"
-#include "ui/FieldEdit.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
+#include "ui/controls/FieldEdit.h"
+#include "ui/safety/DeckHistory.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QAction>
 #include <QListView>

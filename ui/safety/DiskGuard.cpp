@@ -1,0 +1,57 @@
+#include "ui/safety/DiskGuard.h"
+
+#include "deck/Paths.h"
+#include "ui/Messages.h"
+#include "ui/Prompter.h"
+
+void DiskGuard::rememberLoaded(const std::string &deckPath, std::string_view deckBytes,
+                               const std::string &masterPath)
+{
+    rememberLoaded(deckPath, contentHash(deckBytes), masterPath);
+}
+
+void DiskGuard::rememberLoaded(const std::string &deckPath, std::uint64_t deckHash,
+                               const std::string &masterPath)
+{
+    m_deck = fingerprintWithHash(deckPath, deckHash);
+    m_master = masterPath == deckPath ? m_deck : fingerprintOf(masterPath);
+}
+
+void DiskGuard::rememberSaved(const std::string &deckPath, const std::string &masterPath,
+                              std::string_view bytes)
+{
+    rememberSaved(deckPath, masterPath, contentHash(bytes));
+}
+
+void DiskGuard::rememberSaved(const std::string &deckPath, const std::string &masterPath,
+                              std::uint64_t hash)
+{
+    m_deck = fingerprintWithHash(deckPath, hash);
+    m_master = masterPath == deckPath ? m_deck : fingerprintWithHash(masterPath, hash);
+}
+
+DiskGuard::Answer DiskGuard::confirmOverwrite(Prompter &prompter, const std::string &deckPath,
+                                              const std::string &masterPath, bool offerCancel) const
+{
+    const Prompter::Buttons buttons =
+        offerCancel ? Prompter::Buttons::YesNoCancelDefaultNo : Prompter::Buttons::YesNoDefaultNo;
+    auto confirm = [&](const std::string &path, const FileFingerprint &remembered,
+                       const char *format) {
+        // A file gone from disk holds nothing a save could overwrite.
+        if (!pathExists(path) || !changedSince(path, remembered))
+            return Answer::Overwrite;
+        switch (prompter.show(msg::format(format, path), msg::kWarningCaption, buttons,
+                              Prompter::Icon::Exclamation, Prompter::Owner::None)) {
+        case Prompter::Answer::Yes:
+            return Answer::Overwrite;
+        case Prompter::Answer::Cancel:
+            return Answer::Cancel;
+        default:
+            return Answer::Keep;
+        }
+    };
+    const Answer deck = confirm(deckPath, m_deck, msg::kChangedOnDiskFormat);
+    if (deck != Answer::Overwrite || masterPath == deckPath)
+        return deck;
+    return confirm(masterPath, m_master, msg::kMasterChangedOnDiskFormat);
+}
