@@ -1,6 +1,5 @@
 #include "ui/DeckCheckWindow.h"
 
-#include "deck/CardLine.h"
 #include "ui/BusyCursor.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
@@ -21,11 +20,6 @@ std::string columnsText(std::size_t first, std::size_t last)
 {
     return first == last ? std::to_string(first)
                          : std::to_string(first) + "-" + std::to_string(last);
-}
-
-std::string columnsText(card::Columns columns)
-{
-    return columnsText(columns.first, columns.first + columns.width - 1);
 }
 
 std::string changeText(const ApplyChange &change)
@@ -54,6 +48,18 @@ std::string changeText(const ApplyChange &change)
     return {};
 }
 
+std::string summaryText(const std::vector<DeckProblem> &problems)
+{
+    if (problems.empty())
+        return msg::kNoProblems;
+    const auto refusals =
+        std::count_if(problems.begin(), problems.end(), [](const DeckProblem &problem) {
+            return problem.rule == DeckProblem::Rule::CompilerRefuses;
+        });
+    return msg::format(msg::kProblemCountFormat, std::to_string(problems.size()),
+                       std::to_string(refusals));
+}
+
 } // namespace
 
 std::string deckProblemText(const DeckProblem &problem)
@@ -69,21 +75,18 @@ std::string deckProblemText(const DeckProblem &problem)
         }
         return text;
     }
+    case Rule::CompilerRefuses:
+        return msg::format(msg::kRefusalFormat, deckFaultText(problem.fault));
     case Rule::LowerCaseItem:
-        return msg::format(msg::kLowerCaseItemFormat, problem.value);
-    case Rule::RefNoNotFourDigits:
-        return msg::format(msg::kRefNoNotDigitsFormat, problem.value, columnsText(card::kRefNo));
-    case Rule::UnknownDataType:
-        return msg::format(msg::kUnknownDataTypeFormat, problem.value,
-                           columnsText(card::kDataType));
-    case Rule::OrphanContinuation:
-        return msg::kOrphanContinuation;
+        return msg::format(msg::kNoteFormat, msg::format(msg::kLowerCaseItemFormat, problem.value));
     case Rule::SecondDescriptor:
-        return msg::format(msg::kSecondDescriptorFormat, problem.value,
-                           std::to_string(problem.otherLine + 1));
+        return msg::format(msg::kNoteFormat,
+                           msg::format(msg::kSecondDescriptorFormat, problem.value,
+                                       std::to_string(problem.otherLine + 1)));
     case Rule::MinAboveMax:
-        return msg::format(msg::kMinAboveMaxFormat, std::to_string(problem.min),
-                           std::to_string(problem.max));
+        return msg::format(msg::kNoteFormat,
+                           msg::format(msg::kMinAboveMaxFormat, std::to_string(problem.min),
+                                       std::to_string(problem.max)));
     }
     return {};
 }
@@ -192,10 +195,8 @@ void DeckCheckWindow::recheck()
     const BusyCursor busy;
     m_stale = false;
     m_problems->setProblems(checkDeck(m_model.lines()));
-    const std::size_t count = problems().size();
-    m_summary->setText(QString::fromLatin1(
-        count == 0 ? std::string(msg::kNoProblems)
-                   : msg::format(msg::kProblemCountFormat, std::to_string(count))));
+
+    m_summary->setText(QString::fromLatin1(summaryText(problems())));
 }
 
 void DeckCheckWindow::deckChanged()
