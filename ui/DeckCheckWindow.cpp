@@ -162,6 +162,12 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     connect(&model, &QAbstractItemModel::rowsInserted, this, &DeckCheckWindow::deckChanged);
     connect(&model, &QAbstractItemModel::rowsRemoved, this, &DeckCheckWindow::deckChanged);
     connect(&model, &QAbstractItemModel::dataChanged, this, &DeckCheckWindow::deckChanged);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DeckCheckWindow::follow);
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { linesInserted(first, last); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { linesRemoved(first, last); });
 }
 
 const std::vector<DeckProblem> &DeckCheckWindow::problems() const
@@ -194,9 +200,60 @@ void DeckCheckWindow::recheck()
     // The whole deck is checked: a while with a large one.
     const BusyCursor busy;
     m_stale = false;
+    const std::optional<FollowedProblem> followed = m_followed;
     m_problems->setProblems(checkDeck(m_model.lines()));
+    m_followed.reset();
+    if (followed && !problems().empty()) {
+        const QModelIndex current = m_problems->index(rowOf(*followed));
+        m_list->setCurrentIndex(current);
+        m_list->scrollTo(current);
+    }
 
     m_summary->setText(QString::fromLatin1(summaryText(problems())));
+}
+
+void DeckCheckWindow::follow(const QModelIndex &current)
+{
+    if (!current.isValid() || current.row() >= static_cast<int>(problems().size())) {
+        m_followed.reset();
+        return;
+    }
+    const DeckProblem &problem = problems()[static_cast<std::size_t>(current.row())];
+    m_followed = FollowedProblem{problem.line, problem.rule, false};
+}
+
+void DeckCheckWindow::linesInserted(int first, int last)
+{
+    if (m_followed && m_followed->line >= static_cast<std::size_t>(first))
+        m_followed->line += static_cast<std::size_t>(last - first + 1);
+}
+
+void DeckCheckWindow::linesRemoved(int first, int last)
+{
+    if (!m_followed)
+        return;
+    std::size_t &line = m_followed->line;
+    if (line > static_cast<std::size_t>(last)) {
+        line -= static_cast<std::size_t>(last - first + 1);
+    } else if (line >= static_cast<std::size_t>(first)) {
+        line = static_cast<std::size_t>(first);
+        m_followed->lineRemoved = true;
+    }
+}
+
+int DeckCheckWindow::rowOf(const FollowedProblem &followed) const
+{
+    const std::vector<DeckProblem> &all = problems();
+    // The rows are by line, a line's by rule: the first row not listed
+    // before the followed problem is that problem or the one after it. A
+    // removed line's problems all went, so a row at its place comes after.
+    const auto at =
+        std::partition_point(all.begin(), all.end(), [&followed](const DeckProblem &problem) {
+            if (problem.line != followed.line)
+                return problem.line < followed.line;
+            return !followed.lineRemoved && problem.rule < followed.rule;
+        });
+    return static_cast<int>(at == all.end() ? all.size() - 1 : at - all.begin());
 }
 
 void DeckCheckWindow::deckChanged()

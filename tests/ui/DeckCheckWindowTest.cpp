@@ -48,6 +48,29 @@ protected:
 
     DeckCheckWindow &checkWindow() { return window().navigator().checkWindow(); }
 
+    // A click on a row of the problem list.
+    void clickProblem(int row)
+    {
+        QListView *problems = checkWindow().problemList();
+        const QModelIndex index = problems->model()->index(row, 0);
+        problems->scrollTo(index);
+        QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
+                          problems->visualRect(index).center());
+    }
+
+    // The text of the problem list's current row, when it is also the one
+    // row selected.
+    QString selectedProblem()
+    {
+        QListView *problems = checkWindow().problemList();
+        const QModelIndexList selected = problems->selectionModel()->selectedIndexes();
+        if (selected.size() != 1 || selected.front() != problems->currentIndex())
+            return QString("<%1 selected, current row %2>")
+                .arg(selected.size())
+                .arg(problems->currentIndex().row());
+        return selected.front().data().toString();
+    }
+
     QStringList rows()
     {
         QStringList texts;
@@ -187,6 +210,57 @@ TEST_F(DeckCheckWindowTest, F8AndShiftF8StepThroughTheProblems)
     EXPECT_EQ(window().selectedIndex(), 8);
     EXPECT_EQ(equationText().trimmed(), QString());
     EXPECT_EQ(field(dlg::IDC_EDT_DESCRIPTION)->text(), "DESCRIPTION WITHOUT TYPE");
+}
+
+// ---- the selected row across an edit -------------------------------------------
+
+TEST_F(DeckCheckWindowTest, SelectionStaysOnItsProblemWhenLinesAboveGoAndCome)
+{
+    QTest::keyClick(&window(), Qt::Key_F7);
+    clickProblem(7);
+    ASSERT_EQ(selectedProblem(), kMinAboveMaxRow);
+
+    // The lower-case line above it goes: its note with it, so the problem
+    // moves up a row and a line.
+    activate();
+    clickRow(3);
+    click(dlg::IDC_BTN_DELETE);
+    settle();
+    EXPECT_EQ(rows().size(), 9);
+    EXPECT_EQ(selectedProblem(), QString(kMinAboveMaxRow).replace("Line 8", "Line 7"));
+
+    // A line inserted above the continuation's problem: the same problem,
+    // now a line further down, not the reference number's on the line it
+    // had.
+    clickProblem(4);
+    ASSERT_EQ(selectedProblem(), QString(kOrphanRow).replace("Line 6", "Line 5"));
+    activate();
+    clickRow(3);
+    click(dlg::IDC_BTN_INSERT);
+    settle();
+    EXPECT_EQ(selectedProblem(), kOrphanRow);
+}
+
+TEST_F(DeckCheckWindowTest, SelectionMovesToTheNextProblemWhenItsProblemGoes)
+{
+    QTest::keyClick(&window(), Qt::Key_F7);
+    clickProblem(1);
+    ASSERT_EQ(selectedProblem(), "Line 3: columns 80-86 would be dropped");
+
+    // Apply writes line 3 without its overrun: the row goes, the next one
+    // is selected.
+    activate();
+    clickRow(2);
+    click(dlg::IDC_BTN_EDIT);
+    click(dlg::IDC_BTN_APPLY);
+    settle();
+    EXPECT_EQ(selectedProblem(), kLowerCaseRow);
+
+    // Its line deleted, the problem of the line that takes its place.
+    clickRow(3);
+    click(dlg::IDC_BTN_DELETE);
+    settle();
+    EXPECT_EQ(selectedProblem(), "Line 4: reference number \"-005\" would be written as \"-000\"");
 }
 
 // ---- the check and the stand-in compiler -----------------------------------------
