@@ -4,6 +4,7 @@
 #include "editor/LineFields.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 
@@ -205,13 +206,21 @@ std::vector<ApplyChange> applyChanges(std::string_view line)
     return changesOf(line, decomposeLine(line));
 }
 
-std::vector<DeckProblem> checkDeck(const LineList &lines)
+bool isNote(DeckProblem::Rule rule)
+{
+    using Rule = DeckProblem::Rule;
+    return rule == Rule::LowerCaseItem || rule == Rule::SecondDescriptor ||
+           rule == Rule::MinAboveMax;
+}
+
+namespace {
+
+// What Apply would change and the notes, by line; the compiler's errors are
+// not among them.
+std::vector<DeckProblem> applyChangesAndNotes(const LineList &lines)
 {
     using Rule = DeckProblem::Rule;
     std::vector<DeckProblem> problems;
-    // The item of the equation the last item line opened or continued;
-    // empty when none is open.
-    std::string_view openEquation;
     std::unordered_map<std::string_view, std::size_t> descriptors;
 
     std::size_t index = 0;
@@ -231,32 +240,11 @@ std::vector<DeckProblem> checkDeck(const LineList &lines)
             problem.changes = std::move(changes);
             problems.push_back(std::move(problem));
         }
+        if (dataTypeOf(line) != card::kDescriptor)
+            continue;
 
         const std::string_view item = itemOf(line);
-        const bool continues = !openEquation.empty() && openEquation == item;
-        openEquation = {};
-
-        const std::string_view refNo = card::field(line, card::kRefNo);
-        const bool knownItem = isFourDigits(refNo);
-        if (!knownItem)
-            problems.push_back(problemAt(at, Rule::RefNoNotFourDigits, refNo));
-
-        const char type = dataTypeOf(line);
-        if (type != card::kDescriptor && type != card::kEquationLine &&
-            type != card::kContinuation) {
-            const std::string_view column = card::field(line, card::kDataType);
-            problems.push_back(problemAt(at, Rule::UnknownDataType, column));
-            continue;
-        }
-        if (type == card::kContinuation && !continues)
-            problems.push_back(problemAt(at, Rule::OrphanContinuation));
-        if (knownItem &&
-            (type == card::kEquationLine || (type == card::kContinuation && continues)))
-            openEquation = item;
-
-        if (type != card::kDescriptor)
-            continue;
-        if (knownItem) {
+        if (isFourDigits(card::field(line, card::kRefNo))) {
             const auto [first, isFirst] = descriptors.try_emplace(item, at);
             if (!isFirst) {
                 DeckProblem problem = problemAt(at, Rule::SecondDescriptor, item);
@@ -275,5 +263,35 @@ std::vector<DeckProblem> checkDeck(const LineList &lines)
             }
         }
     }
+    return problems;
+}
+
+std::vector<DeckProblem> compilerRefusals(const LineList &lines)
+{
+    std::vector<DeckProblem> refusals;
+    for (const DeckError &error : compileDeck(lines, CompilerOutput::ErrorsOnly).errors) {
+        DeckProblem problem = problemAt(error.lineNumber - 1, DeckProblem::Rule::CompilerRefuses);
+        problem.fault = error.fault;
+        refusals.push_back(std::move(problem));
+    }
+    return refusals;
+}
+
+bool listedBefore(const DeckProblem &a, const DeckProblem &b)
+{
+    return a.line != b.line ? a.line < b.line : a.rule < b.rule;
+}
+
+} // namespace
+
+std::vector<DeckProblem> checkDeck(const LineList &lines)
+{
+    std::vector<DeckProblem> form = applyChangesAndNotes(lines);
+    std::vector<DeckProblem> refusals = compilerRefusals(lines);
+    std::vector<DeckProblem> problems;
+    problems.reserve(form.size() + refusals.size());
+    std::merge(std::make_move_iterator(form.begin()), std::make_move_iterator(form.end()),
+               std::make_move_iterator(refusals.begin()), std::make_move_iterator(refusals.end()),
+               std::back_inserter(problems), listedBefore);
     return problems;
 }

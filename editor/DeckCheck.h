@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deck/CompilerRules.h"
 #include "deck/LineList.h"
 
 #include <cstddef>
@@ -38,12 +39,13 @@ std::vector<ApplyChange> applyChanges(std::string_view line);
 
 struct DeckProblem
 {
+    // In the order a line's problems are listed.
     enum class Rule {
-        ApplyWouldChange,   // `changes` says what
-        LowerCaseItem,      // `value`: the first column, read as a comment
-        RefNoNotFourDigits, // `value`: the reference number columns
-        UnknownDataType,    // `value`: the data type column
-        OrphanContinuation,
+        ApplyWouldChange, // `changes` says what
+        CompilerRefuses,  // `fault`: the compiler's error on this line
+        // Notes: the compiler accepts these lines, but they are likely not
+        // what was meant.
+        LowerCaseItem,    // `value`: the first column; by the card layout a comment
         SecondDescriptor, // `value`: card type and reference number; `otherLine`: the first
         MinAboveMax,      // `min`, `max`
     };
@@ -54,11 +56,16 @@ struct DeckProblem
     std::size_t otherLine = 0;
     int min = 0;
     int max = 0;
+    DeckFault fault = DeckFault::RefNoNotFourDigits;
     std::vector<ApplyChange> changes;
 
     bool operator==(const DeckProblem &) const = default;
 };
 
+// A note is a problem of a line the compiler accepts.
+bool isNote(DeckProblem::Rule rule);
+
 // Every problem of the deck, by line; a line's problems in the order of
-// the rules above. The deck is only read.
+// the rules above. The rows of CompilerRefuses are exactly the errors of
+// compileDeck, on the same lines. The deck is only read.
 std::vector<DeckProblem> checkDeck(const LineList &lines);

@@ -105,7 +105,8 @@ inline constexpr const char *kLineNumberLabel = "Line number:";
 inline constexpr const char *kDeckCheckCaption = "Deck Check";
 inline constexpr const char *kRecheckButton = "Recheck";
 inline constexpr const char *kNoProblems = "No problems found.";
-inline constexpr const char *kProblemCountFormat = "Problems found: %s";
+inline constexpr const char *kProblemCountFormat =
+    "Problems found: %s (%s refused by the compiler)";
 inline constexpr const char *kProblemRowFormat = "Line %s: %s";
 inline constexpr const char *kReasonSeparator = "; ";
 inline constexpr const char *kLimitWrittenFormat = "%s would be written as %s";
@@ -118,14 +119,12 @@ inline constexpr const char *kColumnsDroppedFormat = "columns %s would be droppe
 inline constexpr const char *kColumnDroppedFormat = "column %s would be dropped";
 inline constexpr const char *kColumnsRewrittenFormat = "columns %s would be written as \"%s\"";
 inline constexpr const char *kColumnRewrittenFormat = "column %s would be written as \"%s\"";
+// The compiler's own reason (deckFaultText) follows.
+inline constexpr const char *kRefusalFormat = "the compiler would refuse it: %s";
+// A note is on a line the compiler accepts.
+inline constexpr const char *kNoteFormat = "note, the compiler accepts it: %s";
 inline constexpr const char *kLowerCaseItemFormat =
-    "lower-case \"%s\" in column 1: read as a comment, not an item";
-inline constexpr const char *kRefNoNotDigitsFormat =
-    "reference number \"%s\" in columns %s is not four digits";
-inline constexpr const char *kUnknownDataTypeFormat =
-    "data type \"%s\" in column %s is not D, E or F";
-inline constexpr const char *kOrphanContinuation =
-    "continuation line does not follow an equation or continuation line of the same item";
+    "lower-case \"%s\" in column 1: by the card layout a comment, not an item";
 inline constexpr const char *kSecondDescriptorFormat =
     "second descriptor for %s (the first is on line %s)";
 inline constexpr const char *kMinAboveMaxFormat = "MIN %s is greater than MAX %s";

@@ -23,7 +23,7 @@ void PrintTo(const DeckProblem &problem, std::ostream *out)
 {
     *out << "{line " << problem.line << ", rule " << int(problem.rule) << ", value \""
          << problem.value << "\", other " << problem.otherLine << ", min " << problem.min
-         << ", max " << problem.max << ", changes [";
+         << ", max " << problem.max << ", fault " << int(problem.fault) << ", changes [";
     for (const ApplyChange &change : problem.changes)
         PrintTo(change, out);
     *out << "]}";
@@ -134,12 +134,37 @@ TEST_P(CheckDeck, ReportsTheRule)
     EXPECT_EQ(lines.lines(), before);
 }
 
+// The stand-in compiler leaves an error file exactly when its errors are not
+// empty: the check's refusals are those errors, and every other row but
+// Apply's is a note on a line the compiler accepts.
+TEST_P(CheckDeck, RefusesWhatTheCompilerRefuses)
+{
+    LineList lines;
+    lines.assign(GetParam().deck);
+    std::vector<DeckError> refusals;
+    for (const DeckProblem &problem : checkDeck(lines)) {
+        if (problem.rule == Rule::CompilerRefuses)
+            refusals.push_back({problem.line + 1, problem.fault});
+        else
+            EXPECT_TRUE(problem.rule == Rule::ApplyWouldChange || isNote(problem.rule))
+                << "line " << problem.line;
+    }
+    EXPECT_EQ(refusals, compileDeck(lines).errors);
+}
+
 DeckProblem problem(std::size_t line, Rule rule, std::string value = {})
 {
     DeckProblem result;
     result.line = line;
     result.rule = rule;
     result.value = std::move(value);
+    return result;
+}
+
+DeckProblem refused(std::size_t line, DeckFault fault)
+{
+    DeckProblem result = problem(line, Rule::CompilerRefuses);
+    result.fault = fault;
     return result;
 }
 
@@ -182,31 +207,48 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"LowerCaseItem",
                  {"l0010E A+B", "d0010E A+B", "* d"},
                  {problem(0, Rule::LowerCaseItem, "l"), problem(1, Rule::LowerCaseItem, "d")}},
+        // Only the compiler's first fault of a line: it reads no further.
         RuleCase{"ReferenceNotFourDigits",
                  {"L 010E A+B", "L12a4E A+B", "L12"},
                  {applyProblem(0, {{Kind::Value, Field::RefNo, " 010", "0010", 2, 5}}),
-                  problem(0, Rule::RefNoNotFourDigits, " 010"),
+                  refused(0, DeckFault::RefNoNotFourDigits),
                   applyProblem(1, {{Kind::Value, Field::RefNo, "12a4", "0012", 2, 5}}),
-                  problem(1, Rule::RefNoNotFourDigits, "12a4"),
+                  refused(1, DeckFault::RefNoNotFourDigits),
                   applyProblem(2, {{Kind::Value, Field::RefNo, "12", "0012", 2, 5}}),
-                  problem(2, Rule::RefNoNotFourDigits, "12"),
-                  problem(2, Rule::UnknownDataType, "")}},
+                  refused(2, DeckFault::RefNoNotFourDigits)}},
         RuleCase{"UnknownDataType",
                  {"L0010e A+B"},
                  {applyProblem(0, {{Kind::Dropped, Field::None, "e A+B", "", 6, 10}}),
-                  problem(0, Rule::UnknownDataType, "e")}},
+                  refused(0, DeckFault::UnknownDataType)}},
         RuleCase{"OrphanContinuation",
                  {"L0010F +C", "L0010E A", "L0020F +C", descriptor("L0010"), "L0010F +D",
                   "D0010E A", "D0010F +B"},
-                 {problem(0, Rule::OrphanContinuation), problem(2, Rule::OrphanContinuation),
-                  problem(4, Rule::OrphanContinuation)}},
+                 {refused(0, DeckFault::OrphanContinuation),
+                  refused(2, DeckFault::OrphanContinuation),
+                  refused(4, DeckFault::OrphanContinuation)}},
+        // Listed at the equation's first line, as the compiler reports it,
+        // though the lines after it are read first.
+        RuleCase{"UnclosedParenthesis",
+                 {"* head", "L0010E (LENGTH+ELBOWS*30*DIAM/12", "L0010F +1", "L0020X"},
+                 {refused(1, DeckFault::UnclosedParenthesis),
+                  applyProblem(3, {{Kind::Dropped, Field::None, "X", "", 6, 6}}),
+                  refused(3, DeckFault::UnknownDataType)}},
+        RuleCase{"UnopenedParenthesis",
+                 {"L0010E A", "L0010F +B)", "D0010E (C))"},
+                 {refused(1, DeckFault::UnopenedParenthesis),
+                  refused(2, DeckFault::UnopenedParenthesis)}},
+        RuleCase{"RefusalBetweenApplyAndNote",
+                 {cardText(95, {{1, kDescriptorHead}, {40, "MIN=30"}, {49, "MAX=24"}})
+                      .replace(1, 4, "00A0")},
+                 {applyProblem(0, {{Kind::Value, Field::RefNo, "00A0", "0001", 2, 5}}),
+                  refused(0, DeckFault::RefNoNotFourDigits), minAboveMax(0, 30, 24)}},
         RuleCase{"SecondDescriptor",
                  {descriptor("L0010"), descriptor("D0010"), descriptor("L0010")},
                  {secondDescriptor(2, "L0010", 0)}},
         RuleCase{"MinAboveMax",
-                 {cardText(95, {{1, kDescriptorHead}, {40, "MIN=30"}, {49, "MAX=24"}}),
+                 {cardText(95, {{1, kDescriptorHead}, {40, "MIN=50"}, {49, "MAX=10"}}),
                   cardText(95, {{1, kDescriptorHead}, {40, "MIN=3"}}).replace(1, 4, "0020")},
-                 {minAboveMax(0, 30, 24)}},
+                 {minAboveMax(0, 50, 10)}},
         RuleCase{"ApplyWouldChange",
                  {"* A", cardText(95, {{1, "L0010E"}, {8, "A"}, {80, "OVERRUN"}})},
                  {applyProblem(1, {{Kind::Dropped, Field::None, "OVERRUN", "", 80, 86}})}}),

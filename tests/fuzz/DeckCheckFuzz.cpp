@@ -7,10 +7,15 @@
 //   agree but for blanks at their ends, and empty for a comment;
 // - every change it reports names columns inside the longer of the two;
 // - checkDeck reports lines of the deck, in order, and leaves the deck as it
-//   was.
+//   was;
+// - its refusals are exactly the stand-in compiler's errors (compileDeck as
+//   linsze runs it, which leaves an error file exactly when there are any),
+//   on the same lines and for the same faults; every other row is Apply's or
+//   a note.
 
 #include "tests/fuzz/FuzzCheck.h"
 
+#include "deck/CompilerRules.h"
 #include "deck/LineList.h"
 #include "deck/LineSearch.h"
 #include "editor/DeckCheck.h"
@@ -87,10 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkChanges(line);
     }
     const std::vector<DeckProblem> problems = checkDeck(deck);
+    std::vector<DeckError> refusals;
     for (std::size_t i = 0; i < problems.size(); ++i) {
-        FUZZ_CHECK(problems[i].line < lines.size());
-        FUZZ_CHECK(i == 0 || problems[i - 1].line <= problems[i].line);
+        const DeckProblem &problem = problems[i];
+        FUZZ_CHECK(problem.line < lines.size());
+        FUZZ_CHECK(i == 0 || problems[i - 1].line <= problem.line);
+        if (problem.rule == DeckProblem::Rule::CompilerRefuses)
+            refusals.push_back({problem.line + 1, problem.fault});
+        else
+            FUZZ_CHECK(problem.rule == DeckProblem::Rule::ApplyWouldChange || isNote(problem.rule));
     }
+    FUZZ_CHECK(refusals == compileDeck(deck).errors);
     FUZZ_CHECK(deck.lines() == lines);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "deck/Paths.h"
+#include "tools/QProcessRunner.h"
 #include "ui/Globals.h"
 #include "ui/controls/FieldEdit.h"
 #include "ui/navigation/DeckCheckWindow.h"
@@ -8,10 +10,15 @@
 #include "ui/window/DialogTemplate.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace uitest;
 
@@ -41,6 +48,29 @@ protected:
 
     DeckCheckWindow &checkWindow() { return window().navigator().checkWindow(); }
 
+    // A click on a row of the problem list.
+    void clickProblem(int row)
+    {
+        QListView *problems = checkWindow().problemList();
+        const QModelIndex index = problems->model()->index(row, 0);
+        problems->scrollTo(index);
+        QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
+                          problems->visualRect(index).center());
+    }
+
+    // The text of the problem list's current row, when it is also the one
+    // row selected.
+    QString selectedProblem()
+    {
+        QListView *problems = checkWindow().problemList();
+        const QModelIndexList selected = problems->selectionModel()->selectedIndexes();
+        if (selected.size() != 1 || selected.front() != problems->currentIndex())
+            return QString("<%1 selected, current row %2>")
+                .arg(selected.size())
+                .arg(problems->currentIndex().row());
+        return selected.front().data().toString();
+    }
+
     QStringList rows()
     {
         QStringList texts;
@@ -57,10 +87,22 @@ protected:
     }
 };
 
+const QString kLowerCaseRow = "Line 4: note, the compiler accepts it: lower-case \"l\" in "
+                              "column 1: by the card layout a comment, not an item";
+const QString kRefNoRow = "Line 5: the compiler would refuse it: the reference number in "
+                          "columns 2-5 is not four digits";
+const QString kOrphanRow = "Line 6: the compiler would refuse it: the continuation line does "
+                           "not follow an equation line of the same item";
+const QString kSecondDescriptorRow = "Line 7: note, the compiler accepts it: second descriptor "
+                                     "for L0010 (the first is on line 2)";
+const QString kMinAboveMaxRow = "Line 8: note, the compiler accepts it: MIN 30 is greater than "
+                                "MAX 24";
+
+const QString kDataTypeRow = "Line 9: the compiler would refuse it: the data type in column 6 "
+                             "is not D, E or F";
+
 TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
 {
-    const QString kOrphanRow = "Line 6: continuation line does not follow an equation or "
-                               "continuation line of the same item";
     const std::vector<std::string> before = listLines();
     QTest::keyClick(&window(), Qt::Key_F7);
     ASSERT_TRUE(checkWindow().isVisible());
@@ -71,16 +113,16 @@ TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
               QStringList({
                   "Line 2: MIN=0.5 would be written as nothing; MAX=2.5 would be written as MAX=2",
                   "Line 3: columns 80-86 would be dropped",
-                  "Line 4: lower-case \"l\" in column 1: read as a comment, not an item",
+                  kLowerCaseRow,
                   "Line 5: reference number \"-005\" would be written as \"-000\"",
-                  "Line 5: reference number \"-005\" in columns 2-5 is not four digits",
+                  kRefNoRow,
                   kOrphanRow,
-                  "Line 7: second descriptor for L0010 (the first is on line 2)",
-                  "Line 8: MIN 30 is greater than MAX 24",
+                  kSecondDescriptorRow,
+                  kMinAboveMaxRow,
                   "Line 9: columns 8-31 would be dropped",
-                  "Line 9: data type \" \" in column 6 is not D, E or F",
+                  kDataTypeRow,
               }));
-    EXPECT_EQ(checkWindow().summary()->text(), "Problems found: 10");
+    EXPECT_EQ(checkWindow().summary()->text(), "Problems found: 10 (3 refused by the compiler)");
     // The check never changes a line.
     EXPECT_EQ(listLines(), before);
     EXPECT_EQ(g_bModified, 0);
@@ -142,8 +184,8 @@ TEST_F(DeckCheckWindowTest, RecheckAfterAReloadWhileClosed)
     // The Recheck button runs it again over the deck as it is now.
     window().lineModel().appendLine("l0020E X");
     QTest::mouseClick(checkWindow().recheckButton(), Qt::LeftButton);
-    EXPECT_EQ(rows(), QStringList({"Line 3: lower-case \"l\" in column 1: read as a comment, "
-                                   "not an item"}));
+    EXPECT_EQ(rows(), QStringList({"Line 3: note, the compiler accepts it: lower-case \"l\" in "
+                                   "column 1: by the card layout a comment, not an item"}));
 }
 
 TEST_F(DeckCheckWindowTest, F8AndShiftF8StepThroughTheProblems)
@@ -168,6 +210,164 @@ TEST_F(DeckCheckWindowTest, F8AndShiftF8StepThroughTheProblems)
     EXPECT_EQ(window().selectedIndex(), 8);
     EXPECT_EQ(equationText().trimmed(), QString());
     EXPECT_EQ(field(dlg::IDC_EDT_DESCRIPTION)->text(), "DESCRIPTION WITHOUT TYPE");
+}
+
+// ---- the selected row across an edit -------------------------------------------
+
+TEST_F(DeckCheckWindowTest, SelectionStaysOnItsProblemWhenLinesAboveGoAndCome)
+{
+    QTest::keyClick(&window(), Qt::Key_F7);
+    clickProblem(7);
+    ASSERT_EQ(selectedProblem(), kMinAboveMaxRow);
+
+    // The lower-case line above it goes: its note with it, so the problem
+    // moves up a row and a line.
+    activate();
+    clickRow(3);
+    click(dlg::IDC_BTN_DELETE);
+    settle();
+    EXPECT_EQ(rows().size(), 9);
+    EXPECT_EQ(selectedProblem(), QString(kMinAboveMaxRow).replace("Line 8", "Line 7"));
+
+    // A line inserted above the continuation's problem: the same problem,
+    // now a line further down, not the reference number's on the line it
+    // had.
+    clickProblem(4);
+    ASSERT_EQ(selectedProblem(), QString(kOrphanRow).replace("Line 6", "Line 5"));
+    activate();
+    clickRow(3);
+    click(dlg::IDC_BTN_INSERT);
+    settle();
+    EXPECT_EQ(selectedProblem(), kOrphanRow);
+}
+
+TEST_F(DeckCheckWindowTest, SelectionMovesToTheNextProblemWhenItsProblemGoes)
+{
+    QTest::keyClick(&window(), Qt::Key_F7);
+    clickProblem(1);
+    ASSERT_EQ(selectedProblem(), "Line 3: columns 80-86 would be dropped");
+
+    // Apply writes line 3 without its overrun: the row goes, the next one
+    // is selected.
+    activate();
+    clickRow(2);
+    click(dlg::IDC_BTN_EDIT);
+    click(dlg::IDC_BTN_APPLY);
+    settle();
+    EXPECT_EQ(selectedProblem(), kLowerCaseRow);
+
+    // Its line deleted, the problem of the line that takes its place.
+    clickRow(3);
+    click(dlg::IDC_BTN_DELETE);
+    settle();
+    EXPECT_EQ(selectedProblem(), "Line 4: reference number \"-005\" would be written as \"-000\"");
+}
+
+// ---- the check and the stand-in compiler -----------------------------------------
+
+// The Compile button runs the built stand-in compiler on the deck.
+class DeckCheckAndCompilerTest : public WindowTest
+{
+protected:
+    void configure(DlgEnvironment &environment) override
+    {
+        environment.runner = &m_runner;
+        environment.pause = [](int) {};
+    }
+
+    void startOn(const std::vector<std::string> &lines)
+    {
+        const QString compiler = QFile::decodeName(
+            QByteArray::fromStdString(joinPath(install.sourceDir(), "linsze.exe")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LINSZE_PATH), compiler));
+        std::string text;
+        for (const std::string &line : lines)
+            text += line + '\n';
+        install.writeDeck(text);
+        install.writeMaster(text);
+        startOnDeck();
+        activate();
+        QTest::keyClick(&window(), Qt::Key_F7);
+    }
+
+    // The check's refusals as the error file writes them: "Line 3: <reason>:
+    // <the line>".
+    std::vector<std::string> refusalsAsErrorLines(const std::vector<std::string> &lines)
+    {
+        const QString refusal = "the compiler would refuse it: ";
+        std::vector<std::string> result;
+        QAbstractItemModel *model = window().navigator().checkWindow().problemList()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, 0).data().toString();
+            if (!text.contains(refusal))
+                continue;
+            const std::size_t line = text.section(' ', 1, 1).chopped(1).toULongLong();
+            result.push_back(QString(text).remove(refusal).toStdString() + ": " +
+                             lines.at(line - 1));
+        }
+        return result;
+    }
+
+    // Compiles the unchanged deck; the error file's lines, none when it
+    // compiled.
+    std::vector<std::string> compile(bool compiles)
+    {
+        prompter.expect(kPlainQuestion, Prompter::Answer::Yes);
+        if (compiles)
+            prompter.expect(kInformation, Prompter::Answer::Ok);
+        else
+            prompter.expect(kPlainQuestion, Prompter::Answer::No); // view the error file?
+        click(dlg::IDC_BTN_COMPILE);
+        std::vector<std::string> errors;
+        std::istringstream file(readFile(joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR")));
+        for (std::string line; std::getline(file, line);)
+            errors.push_back(line);
+        return errors;
+    }
+
+    static constexpr const char *kPlainQuestion = "Question";
+    static constexpr const char *kInformation = "Information";
+
+private:
+    QProcessRunner m_runner;
+};
+
+TEST_F(DeckCheckAndCompilerTest, RefusalsAreTheErrorFileLines)
+{
+    const std::vector<std::string> lines = {
+        "* LINE SIZE EQUATIONS",
+        card({{1, "L0010D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=50"}, {49, "MAX=10"}}),
+        "L0010E (LENGTH+ELBOWS*30*DIAM/12",
+        "L0010F +1",
+        deck::descriptor(),
+        "L00A0E X",
+        "L0020F Y",
+        "D0030E A)+(B",
+        "l0040E X",
+        "D0050X",
+    };
+    startOn(lines);
+    const std::vector<std::string> refusals = refusalsAsErrorLines(lines);
+    ASSERT_EQ(refusals.size(), 5u);
+    EXPECT_EQ(refusals.front(), "Line 3: an opening parenthesis of the equation is not closed: "
+                                "L0010E (LENGTH+ELBOWS*30*DIAM/12");
+    EXPECT_EQ(compile(false), refusals);
+}
+
+TEST_F(DeckCheckAndCompilerTest, NotesAloneAreADeckThatCompiles)
+{
+    // The second descriptor, MIN above MAX and the lower-case line are
+    // listed, as notes, and the compiler takes the deck.
+    const std::vector<std::string> lines = {
+        card({{1, "L0010D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=50"}, {49, "MAX=10"}}),
+        deck::descriptor(),
+        "l0040E X",
+        "L0010E (A+B)",
+    };
+    startOn(lines);
+    EXPECT_EQ(window().navigator().checkWindow().problems().size(), 3u);
+    EXPECT_TRUE(refusalsAsErrorLines(lines).empty());
+    EXPECT_TRUE(compile(true).empty());
 }
 
 } // namespace

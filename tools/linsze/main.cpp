@@ -5,10 +5,11 @@
 // something is wrong. Exit code 0: compiled; 1: errors in the deck; 2: the
 // command line or a file was at fault.
 
+#include "deck/CompilerRules.h"
 #include "deck/EquationFile.h"
+#include "deck/LineList.h"
 #include "deck/SaveFileOps.h"
 #include "tools/CompileCommands.h"
-#include "tools/linsze/DeckChecker.h"
 
 #include <cstdio>
 #include <fstream>
@@ -52,11 +53,13 @@ int main(int argc, char **argv)
     if (fileops::readRegularFile(deckPath, bytes) != fileops::ReadResult::Ok)
         return report({"Cannot read the equation file " + deckPath + "."}, 2);
 
-    const CompiledDeck deck = compileDeck(parseDeck(bytes).lines);
+    LineList lines;
+    lines.assign(parseDeck(bytes).lines);
+    const CompiledDeck deck = compileDeck(lines);
     if (!deck.errors.empty()) {
         std::vector<std::string> errorLines;
         for (const DeckError &error : deck.errors)
-            errorLines.push_back(formatDeckError(error));
+            errorLines.push_back(formatDeckError(error, lines.at(error.lineNumber - 1)));
         return report(errorLines, 1);
     }
     if (!writeLines(rpnPath, deck.equations))

@@ -23,11 +23,6 @@ std::string columnsText(std::size_t first, std::size_t last)
                          : std::to_string(first) + "-" + std::to_string(last);
 }
 
-std::string columnsText(card::Columns columns)
-{
-    return columnsText(columns.first, columns.first + columns.width - 1);
-}
-
 std::string changeText(const ApplyChange &change)
 {
     using Kind = ApplyChange::Kind;
@@ -54,6 +49,18 @@ std::string changeText(const ApplyChange &change)
     return {};
 }
 
+std::string summaryText(const std::vector<DeckProblem> &problems)
+{
+    if (problems.empty())
+        return msg::kNoProblems;
+    const auto refusals =
+        std::count_if(problems.begin(), problems.end(), [](const DeckProblem &problem) {
+            return problem.rule == DeckProblem::Rule::CompilerRefuses;
+        });
+    return msg::format(msg::kProblemCountFormat, std::to_string(problems.size()),
+                       std::to_string(refusals));
+}
+
 } // namespace
 
 std::string deckProblemText(const DeckProblem &problem)
@@ -69,21 +76,18 @@ std::string deckProblemText(const DeckProblem &problem)
         }
         return text;
     }
+    case Rule::CompilerRefuses:
+        return msg::format(msg::kRefusalFormat, deckFaultText(problem.fault));
     case Rule::LowerCaseItem:
-        return msg::format(msg::kLowerCaseItemFormat, problem.value);
-    case Rule::RefNoNotFourDigits:
-        return msg::format(msg::kRefNoNotDigitsFormat, problem.value, columnsText(card::kRefNo));
-    case Rule::UnknownDataType:
-        return msg::format(msg::kUnknownDataTypeFormat, problem.value,
-                           columnsText(card::kDataType));
-    case Rule::OrphanContinuation:
-        return msg::kOrphanContinuation;
+        return msg::format(msg::kNoteFormat, msg::format(msg::kLowerCaseItemFormat, problem.value));
     case Rule::SecondDescriptor:
-        return msg::format(msg::kSecondDescriptorFormat, problem.value,
-                           std::to_string(problem.otherLine + 1));
+        return msg::format(msg::kNoteFormat,
+                           msg::format(msg::kSecondDescriptorFormat, problem.value,
+                                       std::to_string(problem.otherLine + 1)));
     case Rule::MinAboveMax:
-        return msg::format(msg::kMinAboveMaxFormat, std::to_string(problem.min),
-                           std::to_string(problem.max));
+        return msg::format(msg::kNoteFormat,
+                           msg::format(msg::kMinAboveMaxFormat, std::to_string(problem.min),
+                                       std::to_string(problem.max)));
     }
     return {};
 }
@@ -159,6 +163,12 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     connect(&model, &QAbstractItemModel::rowsInserted, this, &DeckCheckWindow::deckChanged);
     connect(&model, &QAbstractItemModel::rowsRemoved, this, &DeckCheckWindow::deckChanged);
     connect(&model, &QAbstractItemModel::dataChanged, this, &DeckCheckWindow::deckChanged);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DeckCheckWindow::follow);
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { linesInserted(first, last); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { linesRemoved(first, last); });
 }
 
 const std::vector<DeckProblem> &DeckCheckWindow::problems() const
@@ -191,11 +201,60 @@ void DeckCheckWindow::recheck()
     // The whole deck is checked: a while with a large one.
     const BusyCursor busy;
     m_stale = false;
+    const std::optional<FollowedProblem> followed = m_followed;
     m_problems->setProblems(checkDeck(m_model.lines()));
-    const std::size_t count = problems().size();
-    m_summary->setText(QString::fromLatin1(
-        count == 0 ? std::string(msg::kNoProblems)
-                   : msg::format(msg::kProblemCountFormat, std::to_string(count))));
+    m_followed.reset();
+    if (followed && !problems().empty()) {
+        const QModelIndex current = m_problems->index(rowOf(*followed));
+        m_list->setCurrentIndex(current);
+        m_list->scrollTo(current);
+    }
+
+    m_summary->setText(QString::fromLatin1(summaryText(problems())));
+}
+
+void DeckCheckWindow::follow(const QModelIndex &current)
+{
+    if (!current.isValid() || current.row() >= static_cast<int>(problems().size())) {
+        m_followed.reset();
+        return;
+    }
+    const DeckProblem &problem = problems()[static_cast<std::size_t>(current.row())];
+    m_followed = FollowedProblem{problem.line, problem.rule, false};
+}
+
+void DeckCheckWindow::linesInserted(int first, int last)
+{
+    if (m_followed && m_followed->line >= static_cast<std::size_t>(first))
+        m_followed->line += static_cast<std::size_t>(last - first + 1);
+}
+
+void DeckCheckWindow::linesRemoved(int first, int last)
+{
+    if (!m_followed)
+        return;
+    std::size_t &line = m_followed->line;
+    if (line > static_cast<std::size_t>(last)) {
+        line -= static_cast<std::size_t>(last - first + 1);
+    } else if (line >= static_cast<std::size_t>(first)) {
+        line = static_cast<std::size_t>(first);
+        m_followed->lineRemoved = true;
+    }
+}
+
+int DeckCheckWindow::rowOf(const FollowedProblem &followed) const
+{
+    const std::vector<DeckProblem> &all = problems();
+    // The rows are by line, a line's by rule: the first row not listed
+    // before the followed problem is that problem or the one after it. A
+    // removed line's problems all went, so a row at its place comes after.
+    const auto at =
+        std::partition_point(all.begin(), all.end(), [&followed](const DeckProblem &problem) {
+            if (problem.line != followed.line)
+                return problem.line < followed.line;
+            return !followed.lineRemoved && problem.rule < followed.rule;
+        });
+    return static_cast<int>(at == all.end() ? all.size() - 1 : at - all.begin());
 }
 
 void DeckCheckWindow::deckChanged()

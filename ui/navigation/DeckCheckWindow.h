@@ -3,7 +3,9 @@
 #include "editor/DeckCheck.h"
 
 #include <QDialog>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,8 @@ std::string deckProblemText(const DeckProblem &problem);
 // The modeless Deck Check window: the deck's problems by line, each with its
 // reason. Activating one (double click, Enter) shows its line through
 // `showLine`. While the window is open it checks again after every change
-// to the deck; the check only reads the deck.
+// to the deck; the check only reads the deck. The current row stays on its
+// problem across a check, or moves to the next one when it is gone.
 class DeckCheckWindow : public QDialog
 {
     Q_OBJECT
@@ -48,8 +51,23 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The problem of the current row: its line, followed through the deck's
+    // inserts and removes until the next check finds the problem again.
+    struct FollowedProblem
+    {
+        std::size_t line = 0;
+        DeckProblem::Rule rule = DeckProblem::Rule::ApplyWouldChange;
+        // The line itself went: `line` is where it was.
+        bool lineRemoved = false;
+    };
+
     void deckChanged();
     void activate(const QModelIndex &index);
+    void follow(const QModelIndex &current);
+    void linesInserted(int first, int last);
+    void linesRemoved(int first, int last);
+    // The row of the followed problem in the list, or of the one after it.
+    int rowOf(const FollowedProblem &followed) const;
 
     const LineListModel &m_model;
     std::function<void(int)> m_showLine;
@@ -59,4 +77,5 @@ private:
     QPushButton *m_recheck = nullptr;
     bool m_stale = true;
     bool m_recheckQueued = false;
+    std::optional<FollowedProblem> m_followed;
 };

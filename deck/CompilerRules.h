@@ -1,10 +1,15 @@
 #pragma once
 
+#include "deck/LineList.h"
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// The stand-in compiler's reading of an equation deck. Lines that do not
+// How the host's equation compiler reads a deck: the stand-in compiler
+// (tools/linsze) runs this, and the Deck Check lists its errors as the lines
+// the compiler would refuse, so the two cannot disagree. Lines that do not
 // start with "L" or "D" are comments and are skipped.
 
 enum class DeckFault {
@@ -18,7 +23,6 @@ enum class DeckFault {
 struct DeckError
 {
     std::size_t lineNumber = 0; // counted from 1
-    std::string line;
     DeckFault fault = DeckFault::RefNoNotFourDigits;
 
     bool operator==(const DeckError &) const = default;
@@ -34,9 +38,17 @@ struct CompiledDeck
     std::vector<std::string> descriptors;
 };
 
-CompiledDeck compileDeck(const std::vector<std::string> &lines);
+enum class CompilerOutput {
+    Everything, // the errors, the equations and the descriptors
+    ErrorsOnly, // a check that needs no outputs does not pay for them
+};
+
+// The compiler's reading of the deck; the compiler writes its outputs only
+// when `errors` is empty. The errors do not depend on `output`.
+CompiledDeck compileDeck(const LineList &lines, CompilerOutput output = CompilerOutput::Everything);
 
 std::string deckFaultText(DeckFault fault);
 
-// "Line 12: <reason>: <line>"
-std::string formatDeckError(const DeckError &error);
+// A line of the compiler's error file, `line` the deck's line the error
+// names: "Line 12: <reason>: <line>".
+std::string formatDeckError(const DeckError &error, std::string_view line);

@@ -1,10 +1,9 @@
-#include "tools/linsze/DeckChecker.h"
+#include "deck/CompilerRules.h"
 
 #include "deck/CardLine.h"
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
 namespace {
 
@@ -22,11 +21,10 @@ bool isFourDigits(std::string_view text)
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string trimRight(std::string_view text)
+std::string_view trimRight(std::string_view text)
 {
     const std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view()
-                                                     : text.substr(0, end + 1));
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
 // An equation line and its continuations, checked and listed as one text.
@@ -34,7 +32,7 @@ struct OpenEquation
 {
     std::string item; // card type and reference number
     std::size_t firstIndex = 0;
-    std::string text;
+    std::string text; // only when the outputs are listed
     int depth = 0;
     bool failed = false;
 };
@@ -42,13 +40,17 @@ struct OpenEquation
 class Compiler
 {
 public:
-    explicit Compiler(const std::vector<std::string> &lines) : m_lines(lines) {}
-
-    CompiledDeck run()
+    explicit Compiler(CompilerOutput output) : m_listOutputs(output == CompilerOutput::Everything)
     {
-        for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            if (isItemLine(m_lines[i]))
-                readItemLine(i);
+    }
+
+    CompiledDeck run(const LineList &lines)
+    {
+        std::size_t index = 0;
+        for (const std::string_view line : lines) {
+            if (isItemLine(line))
+                readItemLine(index, line);
+            ++index;
         }
         closeEquation();
         std::stable_sort(
@@ -58,15 +60,11 @@ public:
     }
 
 private:
-    void fail(std::size_t index, DeckFault fault)
-    {
-        m_deck.errors.push_back({index + 1, m_lines[index], fault});
-    }
+    void fail(std::size_t index, DeckFault fault) { m_deck.errors.push_back({index + 1, fault}); }
 
-    void readItemLine(std::size_t index)
+    void readItemLine(std::size_t index, std::string_view line)
     {
-        const std::string_view line = m_lines[index];
-        const std::string item(line.substr(0, card::kRefNo.first + card::kRefNo.width - 1));
+        const std::string_view item = line.substr(0, card::kRefNo.first + card::kRefNo.width - 1);
         const std::string_view dataType = card::field(line, card::kDataType);
         const char type = dataType.empty() ? ' ' : dataType[0];
         const bool continuesEquation = m_equation && m_equation->item == item;
@@ -84,10 +82,8 @@ private:
             return;
         }
         if (type == card::kDescriptor) {
-            const std::string_view rest = line.size() > card::kDescription.first - 1
-                                              ? line.substr(card::kDescription.first - 1)
-                                              : std::string_view();
-            m_deck.descriptors.push_back(item + ' ' + trimRight(rest));
+            if (m_listOutputs)
+                listDescriptor(item, line);
             return;
         }
         if (type == card::kContinuation && !continuesEquation) {
@@ -96,16 +92,26 @@ private:
             return;
         }
         if (type == card::kEquationLine)
-            m_equation = OpenEquation{item, index, {}, 0, false};
+            m_equation = OpenEquation{std::string(item), index, {}, 0, false};
         readEquationText(index, card::field(line, kCompiledEquation));
+    }
+
+    void listDescriptor(std::string_view item, std::string_view line)
+    {
+        const std::string_view rest = line.size() > card::kDescription.first - 1
+                                          ? line.substr(card::kDescription.first - 1)
+                                          : std::string_view();
+        m_deck.descriptors.push_back(std::string(item) + ' ' + std::string(trimRight(rest)));
     }
 
     void readEquationText(std::size_t index, std::string_view text)
     {
         OpenEquation &equation = *m_equation;
-        if (!equation.text.empty())
-            equation.text += ' ';
-        equation.text += trimRight(text);
+        if (m_listOutputs) {
+            if (!equation.text.empty())
+                equation.text += ' ';
+            equation.text += trimRight(text);
+        }
         for (char c : text) {
             if (equation.failed)
                 break;
@@ -124,21 +130,21 @@ private:
             return;
         if (!m_equation->failed && m_equation->depth > 0)
             fail(m_equation->firstIndex, DeckFault::UnclosedParenthesis);
-        else if (!m_equation->failed)
+        else if (!m_equation->failed && m_listOutputs)
             m_deck.equations.push_back(m_equation->item + ' ' + m_equation->text);
         m_equation.reset();
     }
 
-    const std::vector<std::string> &m_lines;
+    const bool m_listOutputs;
     std::optional<OpenEquation> m_equation;
     CompiledDeck m_deck;
 };
 
 } // namespace
 
-CompiledDeck compileDeck(const std::vector<std::string> &lines)
+CompiledDeck compileDeck(const LineList &lines, CompilerOutput output)
 {
-    return Compiler(lines).run();
+    return Compiler(output).run(lines);
 }
 
 std::string deckFaultText(DeckFault fault)
@@ -158,8 +164,8 @@ std::string deckFaultText(DeckFault fault)
     return {};
 }
 
-std::string formatDeckError(const DeckError &error)
+std::string formatDeckError(const DeckError &error, std::string_view line)
 {
     return "Line " + std::to_string(error.lineNumber) + ": " + deckFaultText(error.fault) + ": " +
-           error.line;
+           std::string(line);
 }

@@ -1,4 +1,4 @@
-#include "tools/linsze/DeckChecker.h"
+#include "deck/CompilerRules.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,13 @@ struct DeckCase
     Found expected;
 };
 
+LineList deckOf(std::vector<std::string> lines)
+{
+    LineList deck;
+    deck.assign(std::move(lines));
+    return deck;
+}
+
 Found found(const CompiledDeck &deck)
 {
     Found result;
@@ -25,13 +32,16 @@ Found found(const CompiledDeck &deck)
     return result;
 }
 
-class DeckCheckerTest : public testing::TestWithParam<DeckCase>
+class CompilerRulesTest : public testing::TestWithParam<DeckCase>
 {
 };
 
-TEST_P(DeckCheckerTest, FindsTheFaultyLines)
+TEST_P(CompilerRulesTest, FindsTheFaultyLines)
 {
-    EXPECT_EQ(found(compileDeck(GetParam().lines)), GetParam().expected);
+    const LineList deck = deckOf(GetParam().lines);
+    EXPECT_EQ(found(compileDeck(deck)), GetParam().expected);
+    // A check that needs only the errors finds the same ones.
+    EXPECT_EQ(found(compileDeck(deck, CompilerOutput::ErrorsOnly)), GetParam().expected);
 }
 
 const std::vector<std::string> kGoodDeck = {
@@ -46,7 +56,7 @@ const std::vector<std::string> kGoodDeck = {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Decks, DeckCheckerTest,
+    Decks, CompilerRulesTest,
     testing::Values(
         DeckCase{"GoodDeck", kGoodDeck, {}},
         DeckCase{"CommentsOfAnyKind", {"* ((", "l00A0X", " L0010F", "d0010F )"}, {}},
@@ -83,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CompileDeckTest, ListsEquationsWithTheirContinuationsAndDescriptors)
 {
-    const CompiledDeck deck = compileDeck(kGoodDeck);
+    const CompiledDeck deck = compileDeck(deckOf(kGoodDeck));
     EXPECT_EQ(deck.equations, (std::vector<std::string>{"L0010 A*(B+ C)", "D0020 SQRT(A)"}));
     EXPECT_EQ(deck.descriptors,
               (std::vector<std::string>{"L0010 PIPE RUN                I-P    MIN=1    MAX=24",
@@ -92,9 +102,10 @@ TEST(CompileDeckTest, ListsEquationsWithTheirContinuationsAndDescriptors)
 
 TEST(CompileDeckTest, ErrorLineNamesLineNumberReasonAndText)
 {
-    const CompiledDeck deck = compileDeck({"* head", "L0010X A"});
+    const LineList lines = deckOf({"* head", "L0010X A"});
+    const CompiledDeck deck = compileDeck(lines);
     ASSERT_EQ(deck.errors.size(), 1u);
-    EXPECT_EQ(formatDeckError(deck.errors.front()),
+    EXPECT_EQ(formatDeckError(deck.errors.front(), lines.at(deck.errors.front().lineNumber - 1)),
               "Line 2: the data type in column 6 is not D, E or F: L0010X A");
 }
 
