@@ -1,5 +1,6 @@
 #include "deck/DeckDiff.h"
 #include "deck/LineList.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Kind::Changed, 2, 2, "B\n", "B2\n"},
                   {Kind::Removed, 6, 0, "F\n", ""},
                   {Kind::Added, 0, 7, "", "H\n"}}}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 TEST(CompareWithSavedLargeTest, AFewEditsInALargeDeckAreFoundExactly)
 {

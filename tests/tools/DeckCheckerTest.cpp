@@ -1,5 +1,7 @@
 #include "tools/linsze/DeckChecker.h"
 
+#include "tests/support/Printing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, DeckFault::UnclosedParenthesis},
                   {2, DeckFault::UnknownDataType},
                   {3, DeckFault::OrphanContinuation}}}),
-    [](const testing::TestParamInfo<DeckCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 TEST(CompileDeckTest, ListsEquationsWithTheirContinuationsAndDescriptors)
 {

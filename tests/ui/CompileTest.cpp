@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         AnswerRow{"ModifiedNo", true, false, {{kDqQuestion, A::No}}, false, false},
         AnswerRow{"ModifiedCancel", true, false, {{kDqQuestion, A::Cancel}}, false, false}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 // ---- the outcome of the run ----------------------------------------------
 
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // no error file.
                       OutcomeRow{"CompilerCrashed", false, RecordingRunner::Compiler::Crashed,
                                  kError, A::Ok, false}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 // ---- folders whose names a command line would take apart --------------------
 
@@ -611,7 +611,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Ended by a signal after it had written outputs but no error file.
                       BadEndRow{"KilledByTheUser",
                                 ": > LINSZEQN.RPN\necho $$ > compiler.pid\nexec sleep 30\n", true}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 TEST_F(ScriptCompilerTest, InputDuringTheRunIsDroppedWhileTheWindowRepaints)
 {

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Keypad, KeypadKeyTest,
                                            KeyRow{"Five", 1038, "5"}, KeyRow{"Six", 1039, "6"},
                                            KeyRow{"Seven", 1040, "7"}, KeyRow{"Eight", 1041, "8"},
                                            KeyRow{"Nine", 1042, "9"}, KeyRow{"Zero", 1043, "0"}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 constexpr int kTimes = 1029, kTwo = 1035, kOpen = 1032, kMinus = 1028, kPlus = 1027, kPower = 1031,
               kOne = 1034;

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kWarning, Prompter::Answer::Yes}},
                   ListAfter::Saved,
                   0}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 using FileCommandsTest = WindowTest;
 
@@ -214,7 +214,7 @@ TEST_P(SaveTest, WritesBothFilesAlike)
 INSTANTIATE_TEST_SUITE_P(Save, SaveTest,
                          ::testing::Values(SaveRow{"LineFeed", "\n"},
                                            SaveRow{"CarriageReturnLineFeed", "\r\n"}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheDeckAndTheFlag)
 {

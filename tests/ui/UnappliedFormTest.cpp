@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/DeckHistory.h"
 #include "ui/DeckNavigator.h"
 #include "ui/DialogTemplate.h"
@@ -187,6 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Additions, AdditionAsksFirstTest,
                                            AdditionCase{"FindNext", Addition::FindNext},
                                            AdditionCase{"GoToLine", Addition::GoToLine},
                                            AdditionCase{"NextProblem", Addition::NextProblem}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 } // namespace
