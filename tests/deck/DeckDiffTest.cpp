@@ -1,5 +1,6 @@
 #include "deck/DeckDiff.h"
 #include "deck/LineList.h"
+#include "tests/support/JoinLines.h"
 #include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
@@ -107,11 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CompareWithSavedLargeTest, AFewEditsInALargeDeckAreFoundExactly)
 {
     std::vector<std::string> lines;
-    std::string saved;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 200000; ++i)
         lines.push_back("LINE " + std::to_string(i));
-        saved += lines.back() + "\n";
-    }
+    const std::string saved = testsupport::joinLines(lines);
     LineList list;
     list.assign(lines);
     list.replace(1000, "EDITED");

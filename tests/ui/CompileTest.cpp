@@ -198,9 +198,7 @@ TEST_P(CompileAnswerTest, FollowsTheAnswers)
     if (row.modified)
         click(dlg::IDC_BTN_ADD);
     const std::vector<std::string> listBefore = listLines();
-    std::string listText;
-    for (const std::string &line : listBefore)
-        listText += line + "\n";
+    const std::string listText = joinLines(listBefore);
     for (const auto &[caption, answer] : row.answers)
         prompter.expect(caption, answer);
     // Whatever was current before, a run ends in SourceDir.

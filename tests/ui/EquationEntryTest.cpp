@@ -125,7 +125,7 @@ TEST_F(EquationEntryTest, TypingLimitHoldsForKeysButNotForAppending)
 {
     const std::string text71(71, 'X');
     // The second line ends right after its 71 equation characters.
-    install.writeDeck(lfText({card({{1, "L0010E"}, {8, text71 + "Y"}}), "L0011E " + text71}));
+    install.writeDeck(joinLines({card({{1, "L0010E"}, {8, text71 + "Y"}}), "L0011E " + text71}));
     startActive();
     doubleClickRow(0);
     ASSERT_EQ(equationText().size(), 72);
@@ -178,7 +178,7 @@ TEST_F(EquationEntryTest, AfterTheTypeIsChosenKeysBuildTheEquationWithoutAStar)
 
 TEST_F(EquationEntryTest, SymbolsAreSortedAndSelectInsertsTheSymbolOnly)
 {
-    install.writeSymbols(lfText({"; comment", "ALPHA description", "ABCDEFGHIJ", ""}));
+    install.writeSymbols(joinLines({"; comment", "ALPHA description", "ABCDEFGHIJ", ""}));
     startActive();
     QComboBox *symbols = box(dlg::IDC_CBO_SYMBOLS);
     ASSERT_EQ(symbols->count(), 3);

@@ -306,7 +306,7 @@ TEST_F(LineListInputTest, TheSelectionStaysOnClicksThatChooseNoOtherLine)
 // however long the line, the row ends at the list's right edge.
 TEST_F(LineListInputTest, RowExtentsStayInsideTheList)
 {
-    install.writeDeck(lfText({"* SHORT", std::string(259, 'X'), "L0010E A+B"}));
+    install.writeDeck(joinLines({"* SHORT", std::string(259, 'X'), "L0010E A+B"}));
     startOnDeck();
     QListView *lines = list();
     QAccessibleInterface *listInterface = QAccessible::queryAccessibleInterface(lines);

@@ -136,7 +136,7 @@ TEST_F(StartupTest, NormalStartShowsTheDeckAndAnEmptyComment)
 
 TEST_F(StartupTest, RelativeInputPathIsTakenInSourceDir)
 {
-    writeFile(install.sourceDir() + "/REL.DAT", lfText({"* RELATIVE"}));
+    writeFile(install.sourceDir() + "/REL.DAT", joinLines({"* RELATIVE"}));
     start("REL.DAT");
 
     EXPECT_TRUE(prompter.shown().empty());

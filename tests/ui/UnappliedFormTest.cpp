@@ -36,10 +36,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        std::string text;
-        for (const std::string &line : deckLines())
-            text += line + "\n";
-        install.writeDeck(text);
+        install.writeDeck(joinLines(deckLines()));
         startOnDeck();
         activate();
     }
