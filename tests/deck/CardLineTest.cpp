@@ -61,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"Smallest", "-2147483648", INT_MIN},
                     IntegerCase{"ClampedHigh", "99999999999999999999999", INT_MAX},
                     IntegerCase{"ClampedLow", "-99999999999999999999999", INT_MIN}),
-    [](const testing::TestParamInfo<IntegerCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 } // namespace

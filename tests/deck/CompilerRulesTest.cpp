@@ -1,5 +1,7 @@
 #include "deck/CompilerRules.h"
 
+#include "tests/support/Printing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, DeckFault::UnclosedParenthesis},
                   {2, DeckFault::UnknownDataType},
                   {3, DeckFault::OrphanContinuation}}}),
-    [](const testing::TestParamInfo<DeckCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 TEST(CompileDeckTest, ListsEquationsWithTheirContinuationsAndDescriptors)
 {

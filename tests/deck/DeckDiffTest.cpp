@@ -1,5 +1,7 @@
 #include "deck/DeckDiff.h"
 #include "deck/LineList.h"
+#include "tests/support/JoinLines.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -101,16 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Kind::Changed, 2, 2, "B\n", "B2\n"},
                   {Kind::Removed, 6, 0, "F\n", ""},
                   {Kind::Added, 0, 7, "", "H\n"}}}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 TEST(CompareWithSavedLargeTest, AFewEditsInALargeDeckAreFoundExactly)
 {
     std::vector<std::string> lines;
-    std::string saved;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 200000; ++i)
         lines.push_back("LINE " + std::to_string(i));
-        saved += lines.back() + "\n";
-    }
+    const std::string saved = testsupport::joinLines(lines);
     LineList list;
     list.assign(lines);
     list.replace(1000, "EDITED");

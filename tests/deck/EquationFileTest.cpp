@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "b\r", "c"},
                  LineEnd::Lf,
                  "a\nb\r\r\nc\n"}),
-    [](const testing::TestParamInfo<DeckCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 // Bytes whose line ends fall every way across the cuts between pieces: CR
 // LF split, a CR not followed by LF at a cut, lines longer than a piece.

@@ -1,5 +1,6 @@
 #include "deck/LineList.h"
 #include "deck/EquationFile.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -349,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {Edit::Append, 0, ""},
                      {Edit::Append, 0, "r"}},
                     3}),
-    [](const auto &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 // A limit past an offset's reach, which only a multi-gigabyte block would
 // need, is held to it; a line of any length is kept whole in a block of its

@@ -1,5 +1,7 @@
 #include "deck/LineSearch.h"
 
+#include "tests/support/Printing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false, false},
         MatchCase{"BytesAbove127", "\xFF\xFE\xFD", "\xFE\xFD", true, true},
         MatchCase{"NulInTheLine", std::string("A\0BC", 4), "bc", false, true}),
-    [](const auto &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 // A deck of several blocks, with the text on a few lines.
 class LineSearchFind : public ::testing::Test

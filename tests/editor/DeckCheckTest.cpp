@@ -1,6 +1,7 @@
 #include "editor/DeckCheck.h"
 
 #include "tests/editor/CardText.h"
+#include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"DescriptionColumn32",
                    cardText(60, {{1, "L0010D"}, {8, "PIPE"}, {32, "X"}, {33, "I-P"}}),
                    {{Kind::Dropped, Field::None, "X", "", 32, 32}}}),
-    [](const auto &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 // ---- the rules, each on a small deck ---------------------------------------------
 
@@ -252,6 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"ApplyWouldChange",
                  {"* A", cardText(95, {{1, "L0010E"}, {8, "A"}, {80, "OVERRUN"}})},
                  {applyProblem(1, {{Kind::Dropped, Field::None, "OVERRUN", "", 80, 86}})}}),
-    [](const auto &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 } // namespace

@@ -135,6 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"EquationBytesKept",
                     {L, "0010", Eqn, "", NoUnits, "", "", "\0\x80\xFF"s},
                     cardText(95, {{1, "L0010E"}, {8, "\0\x80\xFF"s}})}),
-    [](const testing::TestParamInfo<ComposeCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 } // namespace

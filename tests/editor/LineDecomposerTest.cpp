@@ -148,6 +148,6 @@ INSTANTIATE_TEST_SUITE_P(
                       cardText(95, {{1, "D0020"}, {8, "SOME TEXT"}, {33, "METRIC"}, {40, "MIN=5"}}),
                       untyped(D, "0020", padded("SOME TEXT", 24))},
         DecomposeCase{"LowerCaseDataType", "L0010e X = 1", untyped(L, "0010", "X = 1")}),
-    [](const testing::TestParamInfo<DecomposeCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 } // namespace

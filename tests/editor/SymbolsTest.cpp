@@ -1,5 +1,7 @@
 #include "editor/Symbols.h"
 
+#include "tests/support/Printing.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SymbolCase{"LongerThanEight", "ABCDEFGHIJ", "ABCDEFGH"},
                     SymbolCase{"BlankAfterEight", "ABCDEFGH IJ", "ABCDEFGH"},
                     SymbolCase{"LeadingBlank", " ALPHA", ""}, SymbolCase{"Empty", "", ""}),
-    [](const auto &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tools/CompileCommands.h"
 
+#include "tests/support/Printing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "$HOME `id`" SEP "LINSZEQN.DAT",
                      "a;b&c" SEP "linsze.exe \"$HOME `id`" SEP
                      "LINSZEQN.DAT\" LINSZEQN.RPN LINSZEQN.CTX"}),
-    [](const testing::TestParamInfo<CompilerCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 TEST(CompileCommandsTest, ErrorFileLiesInTheEquationFolder)
 {

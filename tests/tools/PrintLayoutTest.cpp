@@ -1,5 +1,7 @@
 #include "tools/PrintLayout.h"
 
+#include "tests/support/Printing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCellsCase{"UnknownOrientationAsPortrait", 4961, true, 0, {53, 84}},
                     // 1.6 x 36 = 57.6, truncated
                     FontCellsCase{"NoSettings", 5100, false, kOrientationLandscape, {36, 57}}),
-    [](const testing::TestParamInfo<FontCellsCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 struct PiecesCase
 {
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         PiecesCase{"Line200CrLf",
                    std::string(133, 'a') + std::string(67, 'b') + "\r\n",
                    {std::string(133, 'a'), std::string(67, 'b')}}),
-    [](const testing::TestParamInfo<PiecesCase> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 constexpr int kW = 55;
 constexpr int kS = 90;

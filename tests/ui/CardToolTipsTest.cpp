@@ -51,7 +51,7 @@ TEST_F(CardToolTipsTest, ARowShowsItsWholeLineUnderARuler)
 {
     const std::string longLine =
         uitest::card({{1, "L0010E"}, {8, "LEN = A + B"}, {80, "OVERRUN"}}) + "<&>\x01\xC9";
-    install.writeDeck(lfText({"* SHORT", "", longLine}));
+    install.writeDeck(joinLines({"* SHORT", "", longLine}));
     startOnDeck();
 
     const QString tip = rowToolTip(2);
@@ -73,7 +73,7 @@ TEST_F(CardToolTipsTest, ARowShowsItsWholeLineUnderARuler)
 
 TEST_F(CardToolTipsTest, FieldsShowTheCardColumnAtTheCaret)
 {
-    install.writeDeck(lfText({deck::descriptor(), "L0010E LEN = DIAM + 1", "* NOTE"}));
+    install.writeDeck(joinLines({deck::descriptor(), "L0010E LEN = DIAM + 1", "* NOTE"}));
     startOnDeck();
     activate();
 

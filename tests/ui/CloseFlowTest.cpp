@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kQuestion, Prompter::Answer::Yes}, {kWarning, Prompter::Answer::No}},
                   false,
                   false}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 using CloseFlowTest = WindowTest;
 

@@ -1,34 +1,26 @@
+// Compile with a scripted runner in place of the processes: the questions
+// before the run, the report of its outcome, and the folders it runs in.
+// CompileProcessTest.cpp runs real processes.
+
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/AtomicSave.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/Printing.h"
+#include "tests/ui/CompileTestSupport.h"
 #include "tools/ProgramRunner.h"
 #include "tools/QProcessRunner.h"
 #include "ui/Globals.h"
 #include "ui/window/DialogTemplate.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QListView>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 #include <filesystem>
-#include <functional>
-
-#ifndef _WIN32
-#include <csignal>
-#include <sys/types.h>
-#endif
 
 using namespace uitest;
+using namespace compiletest;
 
 namespace {
 
@@ -37,30 +29,7 @@ using testsupport::FaultyFileSystem;
 using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 using testsupport::SaveCall;
 
-const char *const kDqQuestion = "DIZaRuvi Question";
-const char *const kDqWarning = "DIZaRuvi Warning";
-const char *const kQuestion = "Question";
-const char *const kInformation = "Information";
-const char *const kError = "Error";
 const std::string kOldMaster = "OLD MASTER\n";
-const std::string kCompiledOk = "Linesize Equation file successfully compiled.";
-const std::string kCompileErrors =
-    "Errors have been encountered.\n\nView the compilation error file?";
-
-// A folder as the operating system names it once links are resolved, so
-// that two spellings of one folder compare equal.
-std::string realFolder(const std::string &path)
-{
-    const QString canonical =
-        QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).canonicalFilePath();
-    return canonical.isEmpty() ? "<missing " + path + ">"
-                               : QFile::encodeName(canonical).toStdString();
-}
-
-std::string currentFolder()
-{
-    return realFolder(QFile::encodeName(QDir::currentPath()).toStdString());
-}
 
 // Stands in for the compiler and the viewer: records every start with the
 // folder that was current, and acts as a compiler would in that folder.
@@ -198,9 +167,7 @@ TEST_P(CompileAnswerTest, FollowsTheAnswers)
     if (row.modified)
         click(dlg::IDC_BTN_ADD);
     const std::vector<std::string> listBefore = listLines();
-    std::string listText;
-    for (const std::string &line : listBefore)
-        listText += line + "\n";
+    const std::string listText = joinLines(listBefore);
     for (const auto &[caption, answer] : row.answers)
         prompter.expect(caption, answer);
     // Whatever was current before, a run ends in SourceDir.
@@ -277,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         AnswerRow{"ModifiedNo", true, false, {{kDqQuestion, A::No}}, false, false},
         AnswerRow{"ModifiedCancel", true, false, {{kDqQuestion, A::Cancel}}, false, false}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 // ---- the outcome of the run ----------------------------------------------
 
@@ -372,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // no error file.
                       OutcomeRow{"CompilerCrashed", false, RecordingRunner::Compiler::Crashed,
                                  kError, A::Ok, false}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 // ---- folders whose names a command line would take apart --------------------
 
@@ -430,239 +397,5 @@ TEST_F(CompileTest, FolderThatCannotBeMadeCurrentIsReportedAndNothingStarts)
     EXPECT_TRUE(pauses.empty());
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
 }
-
-// ---- the stand-in for the host's compiler ----------------------------------
-
-class RealCompilerTest : public WindowTest
-{
-protected:
-    void configure(DlgEnvironment &environment) override
-    {
-        environment.runner = &m_runner;
-        environment.pause = [this](int milliseconds) { pauses.push_back(milliseconds); };
-    }
-
-    std::vector<int> pauses;
-
-private:
-    QProcessRunner m_runner;
-};
-
-TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
-{
-    // The compiler lives in SourceDir.
-    const QString compiler =
-        QFile::decodeName(QByteArray::fromStdString(joinPath(install.sourceDir(), "linsze.exe")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LINSZE_PATH), compiler));
-    install.writeMaster("* deck\nL00A0E X\n");
-    startOnDeck();
-    prompter.expect(kQuestion, A::Yes);
-    prompter.expect(kQuestion, A::No);
-
-    click(dlg::IDC_BTN_COMPILE);
-
-    ASSERT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(prompter.shown()[1].text, kCompileErrors);
-    const std::string errorFile = joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR");
-    EXPECT_EQ(readFile(errorFile),
-              "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
-    EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
-
-    // Saving the window's good deck makes the master copy good; the compiler
-    // then takes its error file away.
-    click(dlg::IDC_BTN_ADD);
-    prompter.forget();
-    prompter.expect(kDqQuestion, A::Yes);
-    prompter.expect(kDqWarning, A::Yes);
-    prompter.expect(kInformation, A::Ok);
-
-    click(dlg::IDC_BTN_COMPILE);
-
-    ASSERT_EQ(prompter.shown().size(), 3u);
-    EXPECT_EQ(prompter.shown()[2].text, kCompiledOk);
-    EXPECT_FALSE(pathExists(errorFile));
-    EXPECT_TRUE(pathExists(joinPath(install.lineSizeEqnDir(), "LINSZEQN.RPN")));
-    EXPECT_TRUE(pathExists(joinPath(install.lineSizeEqnDir(), "LINSZEQN.CTX")));
-    EXPECT_EQ(pauses, (std::vector<int>{1000, 1000}));
-    EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
-}
-
-#ifndef _WIN32
-// ---- the real runner with compilers that end badly or take long -------------
-
-Qt::CursorShape cursorShape()
-{
-    return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
-                                          : Qt::ArrowCursor;
-}
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// A press and a release queued for a widget, as the window system queues a
-// click the thread has not yet taken.
-void postClick(QWidget *widget)
-{
-    const QPointF at = QRectF(widget->rect()).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(
-            widget,
-            new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                            Qt::NoModifier));
-}
-
-// The compiler in SourceDir is a small shell script.
-class ScriptCompilerTest : public WindowTest
-{
-protected:
-    void configure(DlgEnvironment &environment) override
-    {
-        environment.runner = &m_runner;
-        environment.pause = [this](int milliseconds) {
-            pauses.push_back({milliseconds, cursorShape()});
-            if (duringPause)
-                duringPause();
-        };
-    }
-
-    void installCompiler(const std::string &body)
-    {
-        const std::string path = joinPath(install.sourceDir(), "linsze.exe");
-        writeFile(path, "#!/bin/sh\n" + body);
-        std::filesystem::permissions(path, std::filesystem::perms(0755));
-    }
-
-    struct Pause
-    {
-        int milliseconds;
-        Qt::CursorShape cursor;
-    };
-    std::vector<Pause> pauses;
-    std::function<void()> duringPause;
-
-private:
-    QProcessRunner m_runner;
-};
-
-struct BadEndRow
-{
-    const char *name;
-    const char *script;
-    bool killedByTheUser;
-};
-
-void PrintTo(const BadEndRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class BadEndTest : public ScriptCompilerTest, public ::testing::WithParamInterface<BadEndRow>
-{
-};
-
-TEST_P(BadEndTest, IsReportedAsNotRunToItsEnd)
-{
-    const BadEndRow &row = GetParam();
-    installCompiler(row.script);
-    startOnDeck();
-    prompter.expect(kQuestion, A::Yes);
-    prompter.expect(kError, A::Ok);
-    // The user kills the compiler from outside while the editor waits.
-    QTimer killer;
-    bool killed = false;
-    const std::string pidFile = joinPath(install.lineSizeEqnDir(), "compiler.pid");
-    QObject::connect(&killer, &QTimer::timeout, [&] {
-        const std::string pid = readFile(pidFile);
-        if (!pid.empty() && pid.back() == '\n' && ::kill(std::stoi(pid), SIGTERM) == 0) {
-            killed = true;
-            killer.stop();
-        }
-    });
-    if (row.killedByTheUser)
-        killer.start(20);
-
-    click(dlg::IDC_BTN_COMPILE);
-
-    EXPECT_EQ(killed, row.killedByTheUser);
-    ASSERT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(prompter.shown()[1].text,
-              joinPath(install.sourceDir(), "linsze.exe") + " did not run to its end.");
-    ASSERT_EQ(pauses.size(), 1u);
-    EXPECT_EQ(pauses[0].milliseconds, 1000);
-    EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Compile, BadEndTest,
-    ::testing::Values(BadEndRow{"Crashes", "kill -SEGV $$\n", false},
-                      // Ended by a signal after it had written outputs but no error file.
-                      BadEndRow{"KilledByTheUser",
-                                ": > LINSZEQN.RPN\necho $$ > compiler.pid\nexec sleep 30\n", true}),
-    [](const auto &instance) { return std::string(instance.param.name); });
-
-TEST_F(ScriptCompilerTest, InputDuringTheRunIsDroppedWhileTheWindowRepaints)
-{
-    installCompiler("sleep 1\n");
-    CDIZaRuviDlg &w = startOnDeck();
-    clickRow(0);
-    const std::vector<std::string> before = listLines();
-    prompter.expect(kQuestion, A::Yes);
-    prompter.expect(kInformation, A::Ok);
-    PaintCounter paints;
-    list()->viewport()->installEventFilter(&paints);
-    bool sent = false;
-    Qt::CursorShape cursorDuringTheRun = Qt::ArrowCursor;
-    int paintsDuringTheRun = 0;
-    QTimer::singleShot(200, [&] {
-        sent = true;
-        cursorDuringTheRun = cursorShape();
-        // What the user does while the compiler runs: clicks on Delete, keys
-        // in the list, Escape on the window, and clicks already queued.
-        QTest::mouseClick(button(dlg::IDC_BTN_DELETE), Qt::LeftButton);
-        QTest::mouseClick(button(dlg::IDC_BTN_DELETE), Qt::LeftButton);
-        QTest::keyClick(list(), Qt::Key_Down);
-        QTest::keyClick(&w, Qt::Key_Escape);
-        postClick(button(dlg::IDC_BTN_DELETE));
-        paints.count = 0;
-        list()->viewport()->update();
-    });
-    QTimer::singleShot(600, [&] { paintsDuringTheRun = paints.count; });
-    // A click queued during the pause after the run goes the same way.
-    duringPause = [this] { postClick(button(dlg::IDC_BTN_DELETE)); };
-
-    click(dlg::IDC_BTN_COMPILE);
-
-    EXPECT_TRUE(sent);
-    EXPECT_EQ(cursorDuringTheRun, Qt::WaitCursor);
-    EXPECT_GT(paintsDuringTheRun, 0) << "the window did not repaint while the compiler ran";
-    ASSERT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(prompter.shown()[1].text, kCompiledOk);
-    ASSERT_EQ(pauses.size(), 1u);
-    EXPECT_EQ(pauses[0].cursor, Qt::WaitCursor);
-    EXPECT_EQ(cursorShape(), Qt::ArrowCursor);
-    ASSERT_TRUE(windowOpen());
-    EXPECT_EQ(listLines(), before);
-    EXPECT_EQ(w.selectedIndex(), 0);
-    EXPECT_EQ(g_bModified, 0);
-
-    // Once the run is over the window takes input again.
-    QCoreApplication::processEvents();
-    click(dlg::IDC_BTN_DELETE);
-    EXPECT_EQ(listLines().size(), before.size() - 1);
-}
-#endif
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        install.writeDeck(lfText({
+        install.writeDeck(joinLines({
             "* LINE SIZE EQUATIONS", // 1
             card(
                 {{1, "L0010D"}, {8, "PIPE LENGTH"}, {33, "I-P"}, {40, "MIN=0.5"}, {49, "MAX=2.5"}}),
@@ -175,7 +175,7 @@ TEST_F(DeckCheckWindowTest, RecheckAfterAReloadWhileClosed)
     QTest::keyClick(&window(), Qt::Key_F7);
     checkWindow().reject();
     activate();
-    install.writeDeck(lfText({"* CLEAN", "L0010E A+B"}));
+    install.writeDeck(joinLines({"* CLEAN", "L0010E A+B"}));
     click(dlg::IDC_BTN_RELOAD);
     settle();
     QTest::keyClick(&window(), Qt::Key_F7);

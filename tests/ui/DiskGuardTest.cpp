@@ -91,7 +91,8 @@ TEST_P(DiskGuardSaveTest, AsksBeforeOverwritingAnOutsideChangeAndKeepsTheEditsWh
     clickRow(1);
     click(dlg::IDC_BTN_DELETE);
     const std::vector<std::string> edited{deck::kComment, deck::kEquation, deck::kSecondComment};
-    const std::string editedText = lfText({deck::kComment, deck::kEquation, deck::kSecondComment});
+    const std::string editedText =
+        joinLines({deck::kComment, deck::kEquation, deck::kSecondComment});
 
     // Another program's change between the load and the save.
     const std::string outside = deck::text() + "* ADDED OUTSIDE\n";
@@ -191,7 +192,7 @@ TEST_F(DiskGuardTest, NoQuestionWithoutAnOutsideChange)
     triggerMenu(dlg::ID_FILE_SAVE);
     prompter.verifyDone();
     EXPECT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(readFile(install.masterPath()), lfText({deck::kEquation, deck::kSecondComment}));
+    EXPECT_EQ(readFile(install.masterPath()), joinLines({deck::kEquation, deck::kSecondComment}));
 }
 
 TEST_F(DiskGuardTest, AMasterCopyTouchedSinceTheLoadIsAskedAbout)

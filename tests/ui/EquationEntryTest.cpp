@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Keypad, KeypadKeyTest,
                                            KeyRow{"Five", 1038, "5"}, KeyRow{"Six", 1039, "6"},
                                            KeyRow{"Seven", 1040, "7"}, KeyRow{"Eight", 1041, "8"},
                                            KeyRow{"Nine", 1042, "9"}, KeyRow{"Zero", 1043, "0"}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 constexpr int kTimes = 1029, kTwo = 1035, kOpen = 1032, kMinus = 1028, kPlus = 1027, kPower = 1031,
               kOne = 1034;
@@ -125,7 +125,7 @@ TEST_F(EquationEntryTest, TypingLimitHoldsForKeysButNotForAppending)
 {
     const std::string text71(71, 'X');
     // The second line ends right after its 71 equation characters.
-    install.writeDeck(lfText({card({{1, "L0010E"}, {8, text71 + "Y"}}), "L0011E " + text71}));
+    install.writeDeck(joinLines({card({{1, "L0010E"}, {8, text71 + "Y"}}), "L0011E " + text71}));
     startActive();
     doubleClickRow(0);
     ASSERT_EQ(equationText().size(), 72);
@@ -178,7 +178,7 @@ TEST_F(EquationEntryTest, AfterTheTypeIsChosenKeysBuildTheEquationWithoutAStar)
 
 TEST_F(EquationEntryTest, SymbolsAreSortedAndSelectInsertsTheSymbolOnly)
 {
-    install.writeSymbols(lfText({"; comment", "ALPHA description", "ABCDEFGHIJ", ""}));
+    install.writeSymbols(joinLines({"; comment", "ALPHA description", "ABCDEFGHIJ", ""}));
     startActive();
     QComboBox *symbols = box(dlg::IDC_CBO_SYMBOLS);
     ASSERT_EQ(symbols->count(), 3);

@@ -1,5 +1,6 @@
 #include "ui/controls/FieldEdit.h"
 
+#include "tests/support/Printing.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QClipboard>
@@ -237,6 +238,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WayRow{"ShiftInsert", Way::ShiftInsert},
                       WayRow{"MiddleClickOfThePrimarySelection", Way::MiddleClick},
                       WayRow{"Drop", Way::Drop}, WayRow{"InputMethod", Way::InputMethod}),
-    [](const ::testing::TestParamInfo<WayRow> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 } // namespace

@@ -18,7 +18,7 @@ using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 const char *const kQuestion = "DIZaRuvi Question";
 const char *const kWarning = "DIZaRuvi Warning";
-const std::string kDiskDeck = lfText({"* CHANGED ON DISK", "L0020E X"});
+const std::string kDiskDeck = joinLines({"* CHANGED ON DISK", "L0020E X"});
 const std::vector<std::string> kDiskLines = {"* CHANGED ON DISK", "L0020E X"};
 
 // ---- reload with unsaved changes ---------------------------------------------
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kWarning, Prompter::Answer::Yes}},
                   ListAfter::Saved,
                   0}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 using FileCommandsTest = WindowTest;
 
@@ -195,9 +195,7 @@ class SaveTest : public WindowTest, public ::testing::WithParamInterface<SaveRow
 TEST_P(SaveTest, WritesBothFilesAlike)
 {
     const std::string end = GetParam().lineEnd;
-    std::string original;
-    for (const std::string &line : deck::lines())
-        original += line + end;
+    const std::string original = joinLines(deck::lines(), end);
     install.writeDeck(original);
     startOnDeck();
     click(dlg::IDC_BTN_ADD);
@@ -214,7 +212,7 @@ TEST_P(SaveTest, WritesBothFilesAlike)
 INSTANTIATE_TEST_SUITE_P(Save, SaveTest,
                          ::testing::Values(SaveRow{"LineFeed", "\n"},
                                            SaveRow{"CarriageReturnLineFeed", "\r\n"}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheDeckAndTheFlag)
 {

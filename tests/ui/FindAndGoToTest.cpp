@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        install.writeDeck(lfText({
+        install.writeDeck(joinLines({
             "* LINE SIZE EQUATIONS",            // 0
             deck::descriptor(),                 // 1
             "L0010E LEN = DIAM + 1",            // 2

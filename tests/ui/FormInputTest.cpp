@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/Globals.h"
 #include "ui/controls/FieldEdit.h"
 #include "ui/controls/UpDownControl.h"
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Form, WheelTest,
                              // Choosing another card type empties the equation typed so far.
                              WheelRow{"CardTypeOverAnUnappliedEquation", 2, "A+B+C",
                                       dlg::IDC_CBO_CARD_TYPE, 2, -1, nullptr, ""}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 // ---- the up-down controls ----------------------------------------------------
 
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UpDownRow{"RefNo", dlg::IDC_EDT_REF_NO, dlg::IDC_SPN_REF_NO, "1001"},
                       UpDownRow{"Min", dlg::IDC_EDT_MIN, dlg::IDC_SPN_MIN, "1"},
                       UpDownRow{"Max", dlg::IDC_EDT_MAX, dlg::IDC_SPN_MAX, "1"}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 // ---- the focus on a control that a rule disables -----------------------------
 
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Rule::EditLineFromTheMenu, 1, dlg::IDC_BTN_COMPILE},
                       FocusRow{"UnitsOfACommentShown", 1, dlg::IDC_CBO_UNITS,
                                Rule::EditLineFromTheMenu, 3, dlg::IDC_EDT_EQUATION}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 // ---- the line list -------------------------------------------------------------
 
@@ -305,7 +306,7 @@ TEST_F(LineListInputTest, TheSelectionStaysOnClicksThatChooseNoOtherLine)
 // however long the line, the row ends at the list's right edge.
 TEST_F(LineListInputTest, RowExtentsStayInsideTheList)
 {
-    install.writeDeck(lfText({"* SHORT", std::string(259, 'X'), "L0010E A+B"}));
+    install.writeDeck(joinLines({"* SHORT", std::string(259, 'X'), "L0010E A+B"}));
     startOnDeck();
     QListView *lines = list();
     QAccessibleInterface *listInterface = QAccessible::queryAccessibleInterface(lines);

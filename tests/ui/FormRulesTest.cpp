@@ -86,7 +86,7 @@ TEST_P(ChooseItemCardTypeTest, OnACommentEnablesTheItemFields)
 INSTANTIATE_TEST_SUITE_P(Form, ChooseItemCardTypeTest,
                          ::testing::Values(ItemChoice{"Length", 1, "L (Length)"},
                                            ItemChoice{"Diameter", 2, "D (Diameter)"}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 // ---- the data type ----------------------------------------------------------
 
@@ -136,7 +136,7 @@ TEST_P(ChooseEquationDataTypeTest, AppliesDecomposesAndOpensTheEquationField)
 INSTANTIATE_TEST_SUITE_P(Form, ChooseEquationDataTypeTest,
                          ::testing::Values(EquationChoice{"Equation", 1, 'E'},
                                            EquationChoice{"Continuation", 2, 'F'}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 TEST_F(FormRulesTest, ChoosingEquationWithNoLineSelectedChangesNoLine)
 {
@@ -377,6 +377,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The largest number a field can hold steps without overflowing.
         StepRow{"MaxFromTheLargestNumber", kMax, kMaxSpin, "2147483647", Step::UpArrow, "9999"},
         StepRow{"MaxDownKey", kMax, kMaxSpin, "5", Step::DownKeyInField, "4"}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 } // namespace

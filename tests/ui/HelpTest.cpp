@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressRow{"F1OnCompileWithoutHelpDir", false, Request::F1OnCompile, "-2140797932"},
         AddressRow{"F1OnLineList", true, Request::F1OnLineList, "-2140797976"},
         AddressRow{"ContextHelpOnApply", true, Request::ContextHelpOnApply, "-2140797963"}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 // ---- which control asks -------------------------------------------------------
 
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Help, HelpControlTest,
                                            ControlRow{"Apply", dlg::IDC_BTN_APPLY, -2140797963},
                                            ControlRow{"Equation", dlg::IDC_EDT_EQUATION,
                                                       -2140797959}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 TEST_F(HelpTest, F1InsideAnOpenMenuShowsNothing)
 {

@@ -39,7 +39,7 @@ class EditLineTest : public WindowTest,
 TEST_P(EditLineTest, ShowsTheLineInTheForm)
 {
     const auto &[row, by] = GetParam();
-    install.writeDeck(lfText({"* FIRST", row.line}));
+    install.writeDeck(joinLines({"* FIRST", row.line}));
     CDIZaRuviDlg &w = startOnDeck();
 
     switch (by) {
@@ -156,10 +156,7 @@ class LineCommandTest : public WindowTest,
 TEST_P(LineCommandTest, LeavesTheListAndTheSelection)
 {
     const auto &[row, by] = GetParam();
-    std::string text;
-    for (const std::string &line : row.deck)
-        text += line + "\n";
-    install.writeDeck(text);
+    install.writeDeck(joinLines(row.deck));
     CDIZaRuviDlg &w = startOnDeck();
     if (row.before == Before::ClickRow)
         clickRow(row.row);

@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
               {Act::Reset, 0},
               {Act::Reset, 40},
               {Act::Key, Qt::Key_End}}}),
-    [](const ::testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 // The row arithmetic holds at the sizes the editor is built for.
 TEST(LineListViewLarge, FindsRowsOfAMillionLineDeck)
@@ -452,9 +452,7 @@ INSTANTIATE_TEST_SUITE_P(LineListModel, ShownTextTest,
                          ::testing::Values(LongLine{"Empty", 0}, LongLine{"JustUnder", 511},
                                            LongLine{"AtTheCap", 512}, LongLine{"JustOver", 513},
                                            LongLine{"FiftyMegabytes", 50u << 20}),
-                         [](const ::testing::TestParamInfo<LongLine> &row) {
-                             return std::string(row.param.name);
-                         });
+                         testsupport::RowName());
 
 class LongLineWindowTest : public uitest::WindowTest
 {

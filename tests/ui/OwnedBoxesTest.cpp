@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/desktop/QtPrompter.h"
@@ -93,7 +94,7 @@ TEST_P(OwnedBoxTest, AClickOnTheWindowWhileTheBoxIsOpenChangesNothing)
 INSTANTIATE_TEST_SUITE_P(RealBoxes, OwnedBoxTest,
                          ::testing::Values(OwnedBoxRow{"CloseQuestion", dlg::IDCANCEL},
                                            OwnedBoxRow{"CompileQuestion", dlg::IDC_BTN_COMPILE}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 // ---- a box without an owner does not outlive the window ---------------------
 

@@ -1,5 +1,6 @@
 #include "ui/desktop/QtPrompter.h"
 
+#include "tests/support/Printing.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/desktop/BusyCursor.h"
 
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    Prompter::Buttons::YesNo, Prompter::Answer::No},
                       WindowEndRow{"Destroyed", WindowEnd::Destroyed, Prompter::Buttons::YesNo,
                                    Prompter::Answer::No}),
-    [](const ::testing::TestParamInfo<WindowEndRow> &row) { return std::string(row.param.name); });
+    testsupport::RowName());
 
 // Enter presses the default button: Yes for the usual questions, No where a
 // Yes would overwrite someone else's work.
@@ -225,6 +226,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 Prompter::Owner::None, Prompter::Answer::No},
                       EnterCase{"OwnedYesNoDefaultNo", Prompter::Buttons::YesNoDefaultNo,
                                 Prompter::Owner::MainWindow, Prompter::Answer::No}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 } // namespace

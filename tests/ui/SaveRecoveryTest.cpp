@@ -90,7 +90,7 @@ using SaveRecoveryTest = WindowTest;
 
 TEST_F(SaveRecoveryTest, StartFinishesAnInterruptedSaveAndSaysSoOnce)
 {
-    const std::string saved = lfText({"* SAVED BEFORE THE CRASH", "* SECOND LINE"});
+    const std::string saved = joinLines({"* SAVED BEFORE THE CRASH", "* SECOND LINE"});
     interruptedSave(install, saved);
     prompter.expect("Information", Prompter::Answer::Ok);
 
@@ -139,7 +139,7 @@ TEST_F(SaveRecoveryTest, SaveFinishesAnInterruptedSaveFirstThenSaves)
     click(dlg::IDC_BTN_ADD);
     const std::vector<std::string> edited = listLines();
     // Another run of the editor on the same deck died while it saved.
-    interruptedSave(install, lfText({"* FROM THE OTHER RUN"}));
+    interruptedSave(install, joinLines({"* FROM THE OTHER RUN"}));
     prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
     // The other run's change to the deck is asked about before anything is
     // recovered or written.
@@ -151,9 +151,7 @@ TEST_F(SaveRecoveryTest, SaveFinishesAnInterruptedSaveFirstThenSaves)
     ASSERT_EQ(prompter.shown().size(), 3u);
     EXPECT_EQ(prompter.shown()[1].text, msg::format(msg::kChangedOnDiskFormat, install.deckPath()));
     EXPECT_EQ(prompter.shown()[2].text, completedText(install));
-    std::string text;
-    for (const std::string &line : edited)
-        text += line + "\n";
+    const std::string text = joinLines(edited);
     EXPECT_EQ(readFile(install.deckPath()), text);
     EXPECT_EQ(readFile(install.masterPath()), text);
     EXPECT_EQ(g_bModified, 0);

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, RegistryFailureTest,
                                            RegistryFailure{"ProductAnswersTwo", 2, 1, 1},
                                            RegistryFailure{"NoSourceDir", 1, 0, 1},
                                            RegistryFailure{"NoLineSizeEqnDir", 1, 1, 0}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 using StartupTest = WindowTest;
 
@@ -136,7 +136,7 @@ TEST_F(StartupTest, NormalStartShowsTheDeckAndAnEmptyComment)
 
 TEST_F(StartupTest, RelativeInputPathIsTakenInSourceDir)
 {
-    writeFile(install.sourceDir() + "/REL.DAT", lfText({"* RELATIVE"}));
+    writeFile(install.sourceDir() + "/REL.DAT", joinLines({"* RELATIVE"}));
     start("REL.DAT");
 
     EXPECT_TRUE(prompter.shown().empty());

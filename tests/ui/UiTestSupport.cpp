@@ -193,14 +193,6 @@ void TestInstall::writeMaster(const std::string &bytes) const
     writeFile(masterPath(), bytes);
 }
 
-std::string lfText(std::initializer_list<std::string> lines)
-{
-    std::string text;
-    for (const std::string &line : lines)
-        text += line + "\n";
-    return text;
-}
-
 namespace deck {
 
 std::string descriptor()
@@ -215,10 +207,7 @@ std::vector<std::string> lines()
 
 std::string text()
 {
-    std::string bytes;
-    for (const std::string &line : lines())
-        bytes += line + "\n";
-    return bytes;
+    return joinLines(lines());
 }
 
 } // namespace deck
@@ -275,7 +264,7 @@ void WindowTest::SetUp()
     registry.folders[kLineSizeEqnDirKey] = {1, install.lineSizeEqnDir()};
     install.writeDeck(deck::text());
     install.writeMaster("OLD MASTER\n");
-    install.writeSymbols(lfText({"; operands", "DIA pipe diameter", "LEN pipe length"}));
+    install.writeSymbols(joinLines({"; operands", "DIA pipe diameter", "LEN pipe length"}));
 }
 
 void WindowTest::TearDown()

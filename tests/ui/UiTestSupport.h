@@ -4,6 +4,7 @@
 #include "startup/StartupCore.h"
 #include "tests/support/CardText.h"
 #include "tests/support/FakeRegistry.h"
+#include "tests/support/JoinLines.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/Prompter.h"
 #include "ui/controls/LineListModel.h"
@@ -14,7 +15,6 @@
 
 #include <deque>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +74,7 @@ private:
 // The shared helpers, under the names these tests use.
 using testsupport::card;
 using testsupport::FakeRegistry;
+using testsupport::joinLines;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -97,9 +98,6 @@ public:
 private:
     testsupport::ScratchFolder m_root;
 };
-
-// Lines joined with LF, each ended by one.
-std::string lfText(std::initializer_list<std::string> lines);
 
 // Lines of the small deck most tests start from.
 namespace deck {

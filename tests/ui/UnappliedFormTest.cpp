@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/Messages.h"
 #include "ui/controls/FieldEdit.h"
 #include "ui/navigation/DeckNavigator.h"
@@ -35,10 +36,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        std::string text;
-        for (const std::string &line : deckLines())
-            text += line + "\n";
-        install.writeDeck(text);
+        install.writeDeck(joinLines(deckLines()));
         startOnDeck();
         activate();
     }
@@ -187,6 +185,6 @@ INSTANTIATE_TEST_SUITE_P(Additions, AdditionAsksFirstTest,
                                            AdditionCase{"FindNext", Addition::FindNext},
                                            AdditionCase{"GoToLine", Addition::GoToLine},
                                            AdditionCase{"NextProblem", Addition::NextProblem}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+                         testsupport::RowName());
 
 } // namespace

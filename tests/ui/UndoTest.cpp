@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/controls/FieldEdit.h"
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"DeleteLast", Command::DeleteLast, "Delete Line", 3, 2},
                       StepCase{"Apply", Command::Apply, "Apply", 2, 2},
                       StepCase{"DataTypeRule", Command::DataTypeRule, "Data Type", 1, 1}),
-    [](const auto &instance) { return std::string(instance.param.name); });
+    testsupport::RowName());
 
 class UndoTest : public WindowTest
 {
