@@ -4,7 +4,7 @@
 //   dizaruvi_savekill recover DECK MASTER           prints what the recovery did
 
 #include "deck/AtomicSave.h"
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 
 #include <cstdio>
 #include <string>

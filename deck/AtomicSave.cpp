@@ -2,7 +2,7 @@
 
 #include "deck/BackgroundRemover.h"
 #include "deck/FileFingerprint.h"
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 
 #include <algorithm>
 #include <cerrno>

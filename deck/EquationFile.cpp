@@ -1,8 +1,8 @@
 #include "deck/EquationFile.h"
 
 #include "deck/FileFingerprint.h"
+#include "deck/FileOps.h"
 #include "deck/LineList.h"
-#include "deck/SaveFileOps.h"
 
 #include <condition_variable>
 #include <deque>

@@ -6,7 +6,7 @@
 // command line or a file was at fault.
 
 #include "deck/EquationFile.h"
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 #include "tools/CompileCommands.h"
 #include "tools/linsze/DeckChecker.h"
 
