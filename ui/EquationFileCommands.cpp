@@ -4,6 +4,7 @@
 #include "deck/BackgroundRemover.h"
 #include "deck/EquationFile.h"
 #include "deck/Paths.h"
+#include "deck/SaveRecovery.h"
 #include "ui/BusyCursor.h"
 #include "ui/CDIZaRuviDlg.h"
 #include "ui/DeckHistory.h"
@@ -89,7 +90,7 @@ void RecoverInterruptedSave(CDIZaRuviDlg &window)
         return;
     // The last save's old copies are gone before anything looks for leftovers.
     window.oldCopies().waitUntilDone();
-    const SaveRecovery recovery = recoverInterruptedSave(
+    const SaveRecovery recovery = recoverSaveOf(
         {g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, window.saveFileSystem());
     std::string files;
     for (const std::string &file : recovery.files)

@@ -1,5 +1,6 @@
 #include "deck/AtomicSave.h"
 #include "deck/BackgroundRemover.h"
+#include "deck/SaveFileSystem.h"
 
 #include "deck/FileFingerprint.h"
 
