@@ -312,7 +312,7 @@ ReadStatus readEquationFile(const std::string &path, std::string &bytes)
                : ReadStatus::CannotOpen;
 }
 
-ReadStatus loadEquationFile(const std::string &path, LoadedDeck &deck, std::size_t pieceSize)
+ReadStatus loadDeckFile(const std::string &path, LoadedDeck &deck, std::size_t pieceSize)
 {
     LoadedDeck loaded;
     DeckReader reader(loaded.lines);

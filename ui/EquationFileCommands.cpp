@@ -71,7 +71,7 @@ void LoadEquationFile(CDIZaRuviDlg &window)
     // bytes are never held whole beside the deck.
     const BusyCursor busy;
     LoadedDeck deck;
-    if (loadEquationFile(g_szInputFile, deck) != ReadStatus::Ok) {
+    if (loadDeckFile(g_szInputFile, deck) != ReadStatus::Ok) {
         // The file went away or was locked while the question was open.
         prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
                       Prompter::Icon::Exclamation, Prompter::Owner::None);
