@@ -38,7 +38,7 @@ ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std:
 // hint (a file may grow, and some report none), so never below 64 KiB.
 std::size_t readBufferSize(std::size_t pieceSize, unsigned long long fileSize);
 // Whether readRegularFile would open the file, without reading it.
-ReadResult openRegularFile(const std::string &path, bool forUpdate = false);
+ReadResult openRegularFile(const std::string &path, bool forUpdate);
 
 // Creates `path` empty and exclusively, for the owner alone.
 bool createExclusive(const std::string &path, int &error);
