@@ -32,7 +32,7 @@ saverecord::Record twoFiles(saverecord::HashKind kind)
         {"/srv/line\nend\r/LINSZEQN.DAT",
          "",
          "",
-         "/home/ann/.cache/DIZaRuvi/5d3e8a9c-LINSZEQN.DAT.Hj4Kl6.tmp"s + '\0' + "\xe9",
+         "/home/ann/.cache/DIZaRuvi/5d3e8a9c-LINSZEQN.DAT.Hj4Kl6.tmp\0\xe9"s,
          {3014, 0xffffffffffffffff}},
     };
     return record;
