@@ -4,7 +4,8 @@
 //   dizaruvi_savekill recover DECK MASTER           prints what the recovery did
 
 #include "deck/AtomicSave.h"
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
+#include "deck/SaveRecovery.h"
 
 #include <cstdio>
 #include <string>
@@ -21,7 +22,7 @@ int main(int argc, char **argv)
         return saveSameBytesAtomically({argv[2], argv[3]}, bytes) ? 0 : 1;
     }
     if (mode == "recover" && argc == 4) {
-        const SaveRecovery recovery = recoverInterruptedSave({argv[2], argv[3]});
+        const SaveRecovery recovery = recoverSaveOf({argv[2], argv[3]});
         const char *outcomes[] = {"none", "completed", "undone", "unfinished"};
         std::printf("%s %d\n", outcomes[static_cast<int>(recovery.outcome)],
                     recovery.leftoversRemoved);

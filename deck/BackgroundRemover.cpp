@@ -1,6 +1,6 @@
 #include "deck/BackgroundRemover.h"
 
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 
 #include <system_error>
 

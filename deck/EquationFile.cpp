@@ -1,8 +1,8 @@
 #include "deck/EquationFile.h"
 
 #include "deck/FileFingerprint.h"
+#include "deck/FileOps.h"
 #include "deck/LineList.h"
-#include "deck/SaveFileOps.h"
 
 #include <condition_variable>
 #include <deque>
@@ -312,7 +312,7 @@ ReadStatus readEquationFile(const std::string &path, std::string &bytes)
                : ReadStatus::CannotOpen;
 }
 
-ReadStatus loadEquationFile(const std::string &path, LoadedDeck &deck, std::size_t pieceSize)
+ReadStatus loadDeckFile(const std::string &path, LoadedDeck &deck, std::size_t pieceSize)
 {
     LoadedDeck loaded;
     DeckReader reader(loaded.lines);

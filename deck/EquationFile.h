@@ -107,5 +107,5 @@ struct LoadedDeck
 // as it comes, so the file's bytes are never held whole beside its lines.
 // `deck` is left as it was when the file cannot be read.
 inline constexpr std::size_t kLoadPieceSize = std::size_t(1) << 20;
-ReadStatus loadEquationFile(const std::string &path, LoadedDeck &deck,
-                            std::size_t pieceSize = kLoadPieceSize);
+ReadStatus loadDeckFile(const std::string &path, LoadedDeck &deck,
+                        std::size_t pieceSize = kLoadPieceSize);

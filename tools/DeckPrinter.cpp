@@ -1,6 +1,6 @@
 #include "tools/DeckPrinter.h"
 
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 #include "tools/PrintLayout.h"
 
 #include <QFile>

@@ -1,15 +1,16 @@
 #include "deck/AtomicSave.h"
 #include "deck/BackgroundRemover.h"
+#include "deck/SaveFileSystem.h"
 
 #include "deck/FileFingerprint.h"
 
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/Printing.h"
+#include "tests/support/SaveSteps.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -178,23 +180,24 @@ TEST_F(TwoFolders, ANewFileGetsThePermissionsOfAnOrdinaryCreate)
 struct Fault
 {
     const char *name;
-    Call call;
-    int number; // which call of that kind fails, from 1
+    SaveStep step;
     bool masterExists = true;
 };
 
 class FailedSave : public TwoFolders, public testing::WithParamInterface<Fault>
 {
+protected:
+    SaveStepFaults m_faults{(m_scratch.path() / "input").string(),
+                            (m_scratch.path() / "master").string()};
 };
 
 TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
 {
     if (!GetParam().masterExists)
         stdfs::remove(m_master);
-    FaultyFileSystem fs;
-    fs.arm(GetParam().call, GetParam().number);
-    EXPECT_FALSE(saveFilesAtomically(both(), &fs));
-    ASSERT_GE(fs.counts()[GetParam().call], GetParam().number) << "the fault was never reached";
+    m_faults.arm(GetParam().step, true);
+    EXPECT_FALSE(saveFilesAtomically(both(), m_faults.fileSystem()));
+    ASSERT_TRUE(m_faults.reached()) << "the fault was never reached";
     EXPECT_EQ(readFile(m_input), kOldDeck);
     EXPECT_EQ(permissionBits(m_input), 0640u);
     if (GetParam().masterExists) {
@@ -205,49 +208,49 @@ TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
     }
 }
 
-// With two existing files the save makes a complete temporary beside each
-// and links a backup name to each original; then it writes its record beside
-// the deck (a temporary renamed into place) and renames each temporary over
-// its original.
-const Fault kFaults[] = {
-    {"InputReadOnly", Call::CanWrite, 1},
-    {"MasterReadOnly", Call::CanWrite, 2},
-    {"InputTemporary", Call::CreateTemporary, 1},
-    {"MasterTemporary", Call::CreateTemporary, 2},
-    {"RecordTemporary", Call::CreateTemporary, 3},
-    {"InputWrite", Call::Write, 1},
-    {"MasterWriteDiskFull", Call::Write, 2},
-    {"RecordWrite", Call::Write, 3},
-    {"InputSync", Call::Sync, 1},
-    {"MasterSync", Call::Sync, 2},
-    {"RecordSync", Call::Sync, 3},
-    {"InputPermissions", Call::CopyPermissions, 1},
-    {"MasterPermissions", Call::CopyPermissions, 2},
-    {"InputBackupLink", Call::LinkBackup, 1},
-    {"MasterBackupLink", Call::LinkBackup, 2},
-    {"RecordPlaced", Call::Rename, 1},
-    {"InputReplaced", Call::Rename, 2},
-    {"MasterReplacedAfterInputReplaced", Call::Rename, 3},
-    {"NewMasterPermissions", Call::CopyPermissions, 2, false},
-    {"NewMasterPlacedAfterInputReplaced", Call::Rename, 3, false},
-};
+// Every step of a save (tests/support/SaveSteps.cpp), each failing as on a
+// full disk, and the steps where a save that creates the master copy can
+// still fail.
+std::vector<Fault> faults()
+{
+    std::vector<Fault> rows;
+    for (const auto &[name, step] : saveSteps())
+        rows.push_back({name, step});
+    rows.push_back({"NewMasterPermissions", {Call::CopyPermissions, SaveSide::Master, 1}, false});
+    rows.push_back(
+        {"NewMasterPlacedAfterDeckReplaced", {Call::Rename, SaveSide::Master, 1}, false});
+    return rows;
+}
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, FailedSave, testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(EveryCall, FailedSave, testing::ValuesIn(faults()),
                          [](const testing::TestParamInfo<Fault> &row) {
                              return std::string(row.param.name);
                          });
 
-// A save that gains a call must gain its row above.
+// A save that gains a call must gain its row in the table of save steps.
 TEST_F(TwoFolders, TheFaultTableCoversEveryCallOfASave)
 {
-    std::map<Call, int> covered;
-    for (const Fault &fault : kFaults) {
-        if (fault.masterExists)
-            covered[fault.call] = std::max(covered[fault.call], fault.number);
-    }
-    FaultyFileSystem fs;
-    ASSERT_TRUE(saveFilesAtomically(both(), &fs));
-    EXPECT_EQ(fs.counts(), covered);
+    std::set<SaveStep> covered;
+    for (const NamedSaveStep &step : saveSteps())
+        covered.insert(step.step);
+    SaveStepFaults fs((m_scratch.path() / "input").string(),
+                      (m_scratch.path() / "master").string());
+    ASSERT_TRUE(saveFilesAtomically(both(), fs.fileSystem()));
+    const std::vector<SaveStep> steps = fs.steps();
+    EXPECT_EQ(std::set<SaveStep>(steps.begin(), steps.end()), covered);
+}
+
+// The record is written once every temporary is complete and before any
+// original is replaced: the steps come in the order the table lists them.
+TEST_F(TwoFolders, TheStepsComeInTheTablesOrder)
+{
+    std::vector<SaveStep> listed;
+    for (const NamedSaveStep &step : saveSteps())
+        listed.push_back(step.step);
+    SaveStepFaults fs((m_scratch.path() / "input").string(),
+                      (m_scratch.path() / "master").string());
+    ASSERT_TRUE(saveFilesAtomically(both(), fs.fileSystem()));
+    EXPECT_EQ(fs.steps(), listed);
 }
 
 #ifndef _WIN32

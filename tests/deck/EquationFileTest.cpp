@@ -175,7 +175,7 @@ TEST(DeckReader, GivesParseDecksLinesWhereverTheBytesAreCut)
     }
 }
 
-TEST(LoadEquationFile, ReadsTheFileInPiecesAndHashesItInTheSamePass)
+TEST(LoadDeckFile, ReadsTheFileInPiecesAndHashesItInTheSamePass)
 {
     ScratchFolder folder;
     const std::string path = folder.file("DECK.DAT");
@@ -185,7 +185,7 @@ TEST(LoadEquationFile, ReadsTheFileInPiecesAndHashesItInTheSamePass)
         for (const std::size_t pieceSize : {std::size_t(1), std::size_t(2), std::size_t(3),
                                             std::size_t(5), std::size_t(7), kLoadPieceSize}) {
             LoadedDeck deck;
-            ASSERT_EQ(loadEquationFile(path, deck, pieceSize), ReadStatus::Ok);
+            ASSERT_EQ(loadDeckFile(path, deck, pieceSize), ReadStatus::Ok);
             EXPECT_EQ(linesOf(deck.lines), whole.lines) << shown(bytes) << " by " << pieceSize;
             EXPECT_EQ(deck.lineEnd, whole.lineEnd) << shown(bytes) << " by " << pieceSize;
             EXPECT_EQ(deck.hash, contentHash(bytes)) << shown(bytes) << " by " << pieceSize;
@@ -193,7 +193,7 @@ TEST(LoadEquationFile, ReadsTheFileInPiecesAndHashesItInTheSamePass)
     }
 }
 
-TEST(LoadEquationFile, RefusesWhatTheReadRefusesAndKeepsTheDeck)
+TEST(LoadDeckFile, RefusesWhatTheReadRefusesAndKeepsTheDeck)
 {
     ScratchFolder folder;
     for (const std::string &path : {std::string(), folder.file("MISSING.DAT"),
@@ -201,7 +201,7 @@ TEST(LoadEquationFile, RefusesWhatTheReadRefusesAndKeepsTheDeck)
         LoadedDeck deck;
         deck.lines.append("kept");
         deck.lineEnd = LineEnd::CrLf;
-        EXPECT_EQ(loadEquationFile(path, deck), ReadStatus::CannotOpen) << path.substr(0, 80);
+        EXPECT_EQ(loadDeckFile(path, deck), ReadStatus::CannotOpen) << path.substr(0, 80);
         EXPECT_EQ(linesOf(deck.lines), Lines{"kept"});
         EXPECT_EQ(deck.lineEnd, LineEnd::CrLf);
     }

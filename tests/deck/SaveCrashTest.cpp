@@ -4,14 +4,15 @@
 // with nothing of the save left behind and the user told when it found one.
 
 #include "deck/AtomicSave.h"
+#include "deck/SaveFileSystem.h"
+#include "deck/SaveRecord.h"
+#include "deck/SaveRecovery.h"
 
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -295,7 +296,7 @@ TEST_P(SaveCrash, EveryStepLeavesOldOrNewAfterRecovery)
             const bool recorded = recordPresent();
 
             CrashingFileSystem real(options());
-            const SaveRecovery recovery = recoverInterruptedSave(paths, &real);
+            const SaveRecovery recovery = recoverSaveOf(paths, &real);
             expectWholeAndLeftClean(where);
             if (recorded) {
                 // The user is told, naming both files.
@@ -306,8 +307,7 @@ TEST_P(SaveCrash, EveryStepLeavesOldOrNewAfterRecovery)
                 EXPECT_EQ(recovery.outcome, SaveRecovery::Outcome::None) << where;
             }
             // Told once: a second look finds nothing.
-            EXPECT_EQ(recoverInterruptedSave(paths, &real).outcome, SaveRecovery::Outcome::None)
-                << where;
+            EXPECT_EQ(recoverSaveOf(paths, &real).outcome, SaveRecovery::Outcome::None) << where;
         }
     }
     EXPECT_GT(deaths, static_cast<int>(steps.size()));
@@ -338,7 +338,7 @@ TEST(SaveRecord, ADamagedRecordLeavesTheFilesAndIsReported)
     writeFile(scratch.file("OTHER.DAT.Ab12Cd.tmp"), "not ours");
     writeFile(scratch.file("DECK.DAT.Ab12C.tmp"), "not ours either");
 
-    const SaveRecovery recovery = recoverInterruptedSave({deck, master});
+    const SaveRecovery recovery = recoverSaveOf({deck, master});
     EXPECT_EQ(recovery.outcome, SaveRecovery::Outcome::Undone);
     EXPECT_EQ(recovery.files, (std::vector<std::string>{deck, master}));
     EXPECT_EQ(readFile(deck), kOldDeck);
@@ -356,23 +356,16 @@ TEST(SaveRecord, LeftoversWithoutARecordGoSilently)
     writeFile(deck, kOldDeck);
     writeFile(scratch.file("DECK.DAT.x9Y8z7.tmp"), "");
     writeFile(scratch.file("LINSZEQN.DAT.x9Y8z7.tmp"), kNewDeck);
-    const SaveRecovery recovery = recoverInterruptedSave({deck, scratch.file("LINSZEQN.DAT")});
+    const SaveRecovery recovery = recoverSaveOf({deck, scratch.file("LINSZEQN.DAT")});
     EXPECT_EQ(recovery.outcome, SaveRecovery::Outcome::None);
     EXPECT_EQ(recovery.leftoversRemoved, 2);
     EXPECT_EQ(folderEntries(scratch.path()), std::set<std::string>{"DECK.DAT"});
 }
 
-// The byte-by-byte hash (FNV-1a) records of the first kind hold.
-std::string byteHashHex(std::string_view bytes)
+// A hash as records of the first kind hold it: taken byte by byte.
+std::string byteHashText(std::string_view bytes)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return saverecord::hashText(saverecord::byteHash(bytes));
 }
 
 // A save cut off by an older version of the editor, whose record hashed the
@@ -422,18 +415,18 @@ TEST(SaveRecord, ARecordOfTheFirstKindIsStillFinished)
         if (line.rfind("DIZaRuvi save record ", 0) == 0)
             older += "DIZaRuvi save record 1\n";
         else if (line.rfind("hash ", 0) == 0)
-            older += "hash " + byteHashHex(kNewDeck) + "\n";
+            older += "hash " + byteHashText(kNewDeck) + "\n";
         else if (line.rfind("oldhash ", 0) == 0)
-            older += "oldhash " + byteHashHex("") + "\n";
+            older += "oldhash " + byteHashText("") + "\n";
         else if (line.rfind("check ", 0) != 0)
             older += line + "\n";
     }
     ASSERT_NE(older, record);
-    older += "check " + byteHashHex(older) + "\n";
+    older += "check " + byteHashText(older) + "\n";
     writeFile(recordPath, older);
 
     CrashingFileSystem real(options);
-    const SaveRecovery recovery = recoverInterruptedSave(paths, &real);
+    const SaveRecovery recovery = recoverSaveOf(paths, &real);
     EXPECT_EQ(recovery.outcome, SaveRecovery::Outcome::Completed);
     EXPECT_EQ(readFile(deck), kNewDeck);
     EXPECT_EQ(readFile(master), kNewDeck);

@@ -4,7 +4,7 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/EquationFile.h"
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 
 #include "tests/support/ScratchFolder.h"
 

@@ -1,6 +1,6 @@
 #include "editor/LineFields.h"
 
-#include "tests/editor/CardText.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/support/Printing.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deck/AtomicSave.h"
+#include "deck/SaveFileSystem.h"
 
 #include <functional>
 #include <map>

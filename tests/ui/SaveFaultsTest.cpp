@@ -1,35 +1,24 @@
-// Saves that fail at every step they can, and loads of files no editor
-// expects: through the real window, with both files checked byte for byte.
+// Saves that fail at every step they can, on a disk that fills up and as a
+// user the permission bits stop: through the real window, with both files
+// checked byte for byte.
 
 #include "tests/ui/UiTestSupport.h"
 
-#include "deck/AtomicSave.h"
 #include "deck/BackgroundRemover.h"
-#include "deck/EquationFile.h"
-#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/Printing.h"
+#include "tests/support/SaveSteps.h"
 #include "tests/support/ScratchFolder.h"
-#include "ui/Globals.h"
+#include "tests/ui/FolderState.h"
 #include "ui/window/DialogTemplate.h"
+#include "ui/Globals.h"
 
-#include <QLabel>
-#include <QListView>
-#include <QPixmap>
-
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <optional>
-#include <ostream>
-#include <random>
+#include <iterator>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #ifdef __linux__
@@ -40,8 +29,7 @@
 #include <unistd.h>
 #endif
 
-using namespace uitest;
-using namespace std::string_literals;
+    using namespace uitest;
 
 namespace {
 
@@ -56,159 +44,11 @@ namespace stdfs = std::filesystem;
 
 const char *const kWarning = "DIZaRuvi Warning";
 
-// ---- what is on disk ---------------------------------------------------------
-
-// One file as the user would find it: its bytes, its permission bits and its
-// modification time, which tells a file left alone from one rewritten with
-// the same bytes.
-struct FileState
-{
-    std::string bytes;
-    unsigned mode = 0;
-    stdfs::file_time_type modified;
-    bool operator==(const FileState &) const = default;
-};
-
-void PrintTo(const FileState &file, std::ostream *out)
-{
-    *out << "{" << file.bytes.size() << " bytes \"" << file.bytes.substr(0, 40)
-         << (file.bytes.size() > 40 ? "...\"" : "\"") << ", mode " << std::oct << file.mode
-         << std::dec << ", modified " << file.modified.time_since_epoch().count() << "}";
-}
-
-FileState fileState(const stdfs::path &path)
-{
-    return {readFile(path.string()), permissionBits(path.string()), stdfs::last_write_time(path)};
-}
-
-// Every entry of a folder by name: a temporary left behind shows as an extra
-// entry, a file emptied or half-written as other bytes.
-using Folder = std::map<std::string, FileState>;
-
-Folder folderState(const stdfs::path &folder)
-{
-    Folder files;
-    for (const auto &entry : stdfs::directory_iterator(folder))
-        files[entry.path().filename().string()] = fileState(entry.path());
-    return files;
-}
-
-std::string deckFolder(const TestInstall &install)
-{
-    return stdfs::path(install.deckPath()).parent_path().string();
-}
-
-struct Folders
-{
-    Folder deck;
-    Folder master;
-    bool operator==(const Folders &) const = default;
-};
-
-void PrintTo(const Folders &folders, std::ostream *out)
-{
-    for (const auto &[label, folder] :
-         {std::pair{"deck folder", &folders.deck}, {"master folder", &folders.master}}) {
-        *out << "\n  " << label << ":";
-        for (const auto &[name, file] : *folder) {
-            *out << "\n    " << name << " ";
-            PrintTo(file, out);
-        }
-    }
-}
-
-Folders foldersOf(const TestInstall &install)
-{
-    return {folderState(deckFolder(install)), folderState(install.lineSizeEqnDir())};
-}
-
-// Lines compared without printing megabytes when they differ.
-testing::AssertionResult sameLines(const std::vector<std::string> &actual,
-                                   const std::vector<std::string> &expected)
-{
-    if (actual.size() != expected.size())
-        return testing::AssertionFailure()
-               << actual.size() << " lines where " << expected.size() << " were expected";
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            return testing::AssertionFailure()
-                   << "line " << i << " has " << actual[i].size() << " bytes where "
-                   << expected[i].size() << " were expected, or other bytes";
-        }
-    }
-    return testing::AssertionSuccess();
-}
-
-std::string textOf(const std::vector<std::string> &lines)
-{
-    std::string text;
-    for (const std::string &line : lines)
-        text += line + "\n";
-    return text;
-}
-
 // ---- a save that fails at a chosen step ----------------------------------------
 
 using Call = testsupport::SaveCall;
-using testsupport::callName;
-// The save's record of what it is about to do lives beside the deck.
-enum class Side { Deck, Master, Record };
-
-// One step of a save: the `number`th call of a kind (from 1) in one folder.
-struct Step
-{
-    Call call;
-    Side side;
-    int number;
-    auto operator<=>(const Step &) const = default;
-};
-
-void PrintTo(const Step &step, std::ostream *out)
-{
-    *out << callName(step.call) << " #" << step.number << " of the "
-         << (step.side == Side::Deck     ? "deck"
-             : step.side == Side::Master ? "master copy"
-                                         : "record");
-}
-
-// The shared faulty file system, its steps told by what they work on: the
-// deck, the master copy, or the save's record beside the deck.
-class FaultyFileSystem
-{
-public:
-    FaultyFileSystem(std::string deckFolder, std::string masterFolder)
-        : m_fs({deckFolder, masterFolder}), m_deckFolder(std::move(deckFolder)),
-          m_masterFolder(std::move(masterFolder))
-    {
-    }
-
-    SaveFileSystem *fileSystem() { return &m_fs; }
-    void arm(Step step, bool diskFull)
-    {
-        m_fs.arm(step.call, step.number, step.side == Side::Master ? m_masterFolder : m_deckFolder,
-                 diskFull, step.side == Side::Record);
-    }
-    void disarm() { m_fs.disarm(); }
-    bool reached() const { return m_fs.reached(); }
-
-    // Every step since the last arm, in order.
-    std::vector<Step> steps() const
-    {
-        std::vector<Step> taken;
-        for (const testsupport::FaultyFileSystem::Step &step : m_fs.steps)
-            taken.push_back({step.call,
-                             step.record                     ? Side::Record
-                             : step.folder == m_masterFolder ? Side::Master
-                                                             : Side::Deck,
-                             step.number});
-        return taken;
-    }
-
-private:
-    testsupport::FaultyFileSystem m_fs;
-    std::string m_deckFolder;
-    std::string m_masterFolder;
-};
+using Side = testsupport::SaveSide;
+using testsupport::SaveStep;
 
 // The window with its save going through the faulty file system.
 class FaultySaveWindow : public WindowTest
@@ -219,13 +59,13 @@ protected:
         environment.saveFileSystem = fs.fileSystem();
     }
 
-    FaultyFileSystem fs{deckFolder(install), install.lineSizeEqnDir()};
+    testsupport::SaveStepFaults fs{deckFolder(install), install.lineSizeEqnDir()};
 };
 
 struct SaveFault
 {
     const char *name;
-    Step step;
+    SaveStep step;
     bool diskFull = false;
     bool masterExists = true;
 };
@@ -277,39 +117,27 @@ TEST_P(SaveFaultTest, LeavesBothFilesTheFlagAndNoTemporary)
     EXPECT_EQ(folderState(install.lineSizeEqnDir()).size(), 1u);
 }
 
-// With both files present the save checks that each may be written, makes a
-// complete temporary beside each and links a backup name to it, writes its
-// record beside the deck, then renames each temporary over its original; the
-// deck goes first.
-const SaveFault kSaveFaults[] = {
-    {"DeckReadOnly", {Call::CanWrite, Side::Deck, 1}},
-    {"MasterReadOnly", {Call::CanWrite, Side::Master, 1}},
-    {"DeckTemporaryNotOpened", {Call::CreateTemporary, Side::Deck, 1}},
-    {"DeckBackupNotLinked", {Call::LinkBackup, Side::Deck, 1}},
-    {"MasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}},
-    {"MasterBackupNotLinked", {Call::LinkBackup, Side::Master, 1}},
-    {"DeckWriteFailed", {Call::Write, Side::Deck, 1}},
-    {"DeckDiskFull", {Call::Write, Side::Deck, 1}, true},
-    {"MasterWriteFailed", {Call::Write, Side::Master, 1}},
-    {"MasterDiskFull", {Call::Write, Side::Master, 1}, true},
-    {"DeckSyncFailed", {Call::Sync, Side::Deck, 1}},
-    {"MasterSyncFailed", {Call::Sync, Side::Master, 1}},
-    {"DeckPermissionsNotCopied", {Call::CopyPermissions, Side::Deck, 1}},
-    {"MasterPermissionsNotCopied", {Call::CopyPermissions, Side::Master, 1}},
-    {"RecordNotOpened", {Call::CreateTemporary, Side::Record, 1}},
-    {"RecordWriteFailed", {Call::Write, Side::Record, 1}},
-    {"RecordDiskFull", {Call::Write, Side::Record, 1}, true},
-    {"RecordSyncFailed", {Call::Sync, Side::Record, 1}},
-    {"RecordNotPlaced", {Call::Rename, Side::Record, 1}},
-    {"DeckNotReplaced", {Call::Rename, Side::Deck, 1}},
-    {"MasterNotReplacedAfterDeckReplaced", {Call::Rename, Side::Master, 1}},
-    // A master copy that does not exist yet must still not exist afterwards.
-    {"NewMasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}, false, false},
-    {"NewMasterDiskFull", {Call::Write, Side::Master, 1}, true, false},
-    {"NewMasterNotPlacedAfterDeckReplaced", {Call::Rename, Side::Master, 1}, false, false},
-};
+// Every step of a save (tests/support/SaveSteps.cpp); the writes also as a
+// full disk fails them, half their bytes written; and a master copy that
+// does not exist yet must still not exist afterwards.
+std::vector<SaveFault> saveFaults()
+{
+    std::vector<SaveFault> faults;
+    for (const auto &[name, step] : testsupport::saveSteps())
+        faults.push_back({name, step});
+    const SaveFault more[] = {
+        {"DeckDiskFull", {Call::Write, Side::Deck, 1}, true},
+        {"MasterDiskFull", {Call::Write, Side::Master, 1}, true},
+        {"RecordDiskFull", {Call::Write, Side::Record, 1}, true},
+        {"NewMasterTemporaryNotOpened", {Call::CreateTemporary, Side::Master, 1}, false, false},
+        {"NewMasterDiskFull", {Call::Write, Side::Master, 1}, true, false},
+        {"NewMasterNotPlacedAfterDeckReplaced", {Call::Rename, Side::Master, 1}, false, false},
+    };
+    faults.insert(faults.end(), std::begin(more), std::end(more));
+    return faults;
+}
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaultTest, testing::ValuesIn(kSaveFaults),
+INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaultTest, testing::ValuesIn(saveFaults()),
                          [](const testing::TestParamInfo<SaveFault> &row) {
                              return std::string(row.param.name);
                          });
@@ -378,14 +206,12 @@ INSTANTIATE_TEST_SUITE_P(Callers, FailedSaveOnTheWayTest,
 
 using SaveFaultCoverage = FaultySaveWindow;
 
-// A save that gains a step must gain its row above.
+// A save that gains a step must gain its row in the table of save steps.
 TEST_F(SaveFaultCoverage, TheTableHasARowForEveryStepOfASave)
 {
-    std::set<Step> covered;
-    for (const SaveFault &fault : kSaveFaults) {
-        if (fault.masterExists)
-            covered.insert(fault.step);
-    }
+    std::set<SaveStep> covered;
+    for (const testsupport::NamedSaveStep &step : testsupport::saveSteps())
+        covered.insert(step.step);
     startOnDeck();
     click(dlg::IDC_BTN_ADD);
     fs.arm({Call::CanWrite, Side::Deck, 0}, false); // a step that never comes
@@ -393,8 +219,8 @@ TEST_F(SaveFaultCoverage, TheTableHasARowForEveryStepOfASave)
     triggerMenu(dlg::ID_FILE_SAVE);
     ASSERT_EQ(g_bModified, 0);
 
-    const std::vector<Step> steps = fs.steps();
-    const std::set<Step> taken(steps.begin(), steps.end());
+    const std::vector<SaveStep> steps = fs.steps();
+    const std::set<SaveStep> taken(steps.begin(), steps.end());
     EXPECT_EQ(taken, covered);
 }
 
@@ -574,162 +400,5 @@ INSTANTIATE_TEST_SUITE_P(
                     PermissionRow{"EverythingWritable", 0666, 0666, 0777, true}),
     [](const testing::TestParamInfo<PermissionRow> &row) { return std::string(row.param.name); });
 #endif
-
-// ---- loads of files an editor does not expect ------------------------------------
-
-struct LoadCase
-{
-    std::string bytes;
-    std::vector<std::string> lines;
-    // What saving the unchanged list writes, where the row states it.
-    std::optional<std::string> saved;
-};
-
-std::string everyByteValue()
-{
-    std::string bytes;
-    for (int c = 0; c < 256; ++c)
-        bytes += static_cast<char>(c);
-    return bytes;
-}
-
-LoadCase everyByte()
-{
-    // LF is byte 10; the CR at 13 has no LF after it and stays in the line.
-    const std::string bytes = everyByteValue();
-    return {bytes, {bytes.substr(0, 10), bytes.substr(11)}, bytes + "\n"};
-}
-
-LoadCase randomBytes()
-{
-    std::mt19937 random(20240917);
-    std::uniform_int_distribution<int> byte(0, 255);
-    LoadCase c;
-    for (int i = 0; i < 256 * 1024; ++i)
-        c.bytes += static_cast<char>(byte(random));
-    // A line ends at LF; a CR right before the LF belongs to the line end.
-    std::size_t start = 0;
-    for (std::size_t lf = c.bytes.find('\n'); lf != std::string::npos;
-         lf = c.bytes.find('\n', start)) {
-        const std::size_t end = lf > start && c.bytes[lf - 1] == '\r' ? lf - 1 : lf;
-        c.lines.push_back(c.bytes.substr(start, end - start));
-        start = lf + 1;
-    }
-    if (start < c.bytes.size())
-        c.lines.push_back(c.bytes.substr(start));
-    return c;
-}
-
-LoadCase nulBytes()
-{
-    const std::string bytes = "L0010D\0PIPE LENGTH\0\0\n\0\n* END\0\n"s;
-    return {bytes, {"L0010D\0PIPE LENGTH\0\0"s, "\0"s, "* END\0"s}, bytes};
-}
-
-LoadCase lastLineEndsInCr()
-{
-    return {"* A\n* B\r", {"* A", "* B\r"}, "* A\n* B\r\r\n"};
-}
-
-LoadCase fiftyMegabyteLine()
-{
-    std::string line;
-    line.reserve(50u << 20);
-    const std::string piece = "L0010E (A+B)*C/D-1.5 ";
-    while (line.size() < (50u << 20))
-        line += piece;
-    line.resize(50u << 20);
-    return {line + "\r\n", {line}, line + "\r\n"};
-}
-
-struct LoadRow
-{
-    const char *name;
-    LoadCase (*make)();
-};
-
-class LoadFaultTest : public WindowTest, public testing::WithParamInterface<LoadRow>
-{
-};
-
-TEST_P(LoadFaultTest, LoadsWholeAndWritesNothingUntilSaved)
-{
-    const LoadCase c = GetParam().make();
-    install.writeDeck(c.bytes);
-    const Folders before = foldersOf(install);
-
-    CDIZaRuviDlg &w = startOnDeck();
-    // Drawn once, as the user would see it.
-    EXPECT_FALSE(list()->grab().isNull());
-    EXPECT_TRUE(prompter.shown().empty());
-    EXPECT_EQ(w.lineModel().rowCount(), int(c.lines.size()));
-    EXPECT_TRUE(sameLines(listLines(), c.lines));
-    EXPECT_EQ(g_bModified, 0);
-    click(dlg::IDC_BTN_RELOAD);
-    EXPECT_TRUE(prompter.shown().empty());
-    EXPECT_TRUE(sameLines(listLines(), c.lines));
-    EXPECT_EQ(g_bModified, 0);
-    EXPECT_EQ(foldersOf(install), before) << "start-up or reload wrote to disk";
-
-    prompter.expect(kWarning, Prompter::Answer::Yes);
-    triggerMenu(dlg::ID_FILE_SAVE);
-    EXPECT_EQ(g_bModified, 0);
-    const std::string saved = readFile(install.deckPath());
-    EXPECT_TRUE(saved == readFile(install.masterPath())) << "the master copy differs from the deck";
-    if (c.saved) {
-        EXPECT_TRUE(saved == *c.saved)
-            << saved.size() << " bytes saved where " << c.saved->size() << " were expected";
-    }
-    // What was saved loads back as the same lines.
-    click(dlg::IDC_BTN_RELOAD);
-    EXPECT_TRUE(sameLines(listLines(), c.lines)) << "after a save and a reload";
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, LoadFaultTest,
-                         testing::Values(LoadRow{"EveryByteValue", everyByte},
-                                         LoadRow{"RandomBytes", randomBytes},
-                                         LoadRow{"NulBytesInLines", nulBytes},
-                                         LoadRow{"LastLineEndsInCr", lastLineEndsInCr},
-                                         LoadRow{"FiftyMegabyteLine", fiftyMegabyteLine}),
-                         [](const testing::TestParamInfo<LoadRow> &row) {
-                             return std::string(row.param.name);
-                         });
-
-using VanishedDeckTest = WindowTest;
-
-TEST_F(VanishedDeckTest, ReloadReportsItAndKeepsTheListUntilTheUserSaves)
-{
-    CDIZaRuviDlg &w = startOnDeck();
-    click(dlg::IDC_BTN_ADD);
-    clickRow(1);
-    const std::vector<std::string> edited = listLines();
-    const int selected = w.selectedIndex();
-    const QString label = qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text();
-    const FormSnapshot shown = form();
-    stdfs::remove(install.deckPath());
-    const Folders before = foldersOf(install);
-    prompter.expect("Error", Prompter::Answer::Ok);
-
-    click(dlg::IDC_BTN_RELOAD);
-
-    ASSERT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(prompter.shown()[0].text, "Unable to load input file");
-    EXPECT_EQ(prompter.shown()[0].buttons, Prompter::Buttons::Ok);
-    EXPECT_EQ(prompter.shown()[0].icon, Prompter::Icon::Exclamation);
-    EXPECT_EQ(prompter.shown()[0].owner, Prompter::Owner::None);
-    EXPECT_EQ(listLines(), edited);
-    EXPECT_EQ(w.selectedIndex(), selected);
-    EXPECT_EQ(qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text(), label);
-    EXPECT_EQ(form(), shown);
-    EXPECT_EQ(g_bModified, 1);
-    EXPECT_EQ(foldersOf(install), before);
-
-    // Only the user's save writes, and with nothing at the path it asks nothing.
-    triggerMenu(dlg::ID_FILE_SAVE);
-    EXPECT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(readFile(install.deckPath()), textOf(edited));
-    EXPECT_EQ(readFile(install.masterPath()), textOf(edited));
-    EXPECT_EQ(g_bModified, 0);
-}
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "deck/AtomicSave.h"
 #include "deck/BackgroundRemover.h"
+#include "deck/SaveFileSystem.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"

@@ -7,8 +7,8 @@
 
 #include "deck/CompilerRules.h"
 #include "deck/EquationFile.h"
+#include "deck/FileOps.h"
 #include "deck/LineList.h"
-#include "deck/SaveFileOps.h"
 #include "tools/CompileCommands.h"
 
 #include <cstdio>

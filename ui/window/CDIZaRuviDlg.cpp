@@ -2,8 +2,8 @@
 
 #include "deck/BackgroundRemover.h"
 #include "deck/CardLine.h"
+#include "deck/FileOps.h"
 #include "deck/Paths.h"
-#include "deck/SaveFileOps.h"
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
 #include "startup/StartupCore.h"

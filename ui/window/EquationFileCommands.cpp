@@ -4,6 +4,7 @@
 #include "deck/BackgroundRemover.h"
 #include "deck/EquationFile.h"
 #include "deck/Paths.h"
+#include "deck/SaveRecovery.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/Prompter.h"
@@ -70,7 +71,7 @@ void LoadEquationFile(CDIZaRuviDlg &window)
     // bytes are never held whole beside the deck.
     const BusyCursor busy;
     LoadedDeck deck;
-    if (loadEquationFile(g_szInputFile, deck) != ReadStatus::Ok) {
+    if (loadDeckFile(g_szInputFile, deck) != ReadStatus::Ok) {
         // The file went away or was locked while the question was open.
         prompter.show(msg::kUnableToLoadInput, msg::kErrorCaption, Prompter::Buttons::Ok,
                       Prompter::Icon::Exclamation, Prompter::Owner::None);
@@ -89,7 +90,7 @@ void RecoverInterruptedSave(CDIZaRuviDlg &window)
         return;
     // The last save's old copies are gone before anything looks for leftovers.
     window.oldCopies().waitUntilDone();
-    const SaveRecovery recovery = recoverInterruptedSave(
+    const SaveRecovery recovery = recoverSaveOf(
         {g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, window.saveFileSystem());
     std::string files;
     for (const std::string &file : recovery.files)

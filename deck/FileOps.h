@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
-// The platform's file calls the deck layer needs: reading a file whole
-// without blocking on a FIFO or reading a device forever, and the steps of a
-// save. One source per platform holds them (SaveFileOpsPosix.cpp,
-// SaveFileOpsWin.cpp). None throws; each reports failure, most with the
-// platform's error number in `error` where the caller decides by it.
+// The platform's file calls: reading a file whole (the deck, the symbols
+// file, a deck to print or compile) without blocking on a FIFO or reading a
+// device forever, and the steps of a save. What the standard library does
+// alike is in FileOps.cpp, the rest in one source per platform
+// (FileOpsPosix.cpp, FileOpsWin.cpp). None throws; each reports failure,
+// most with the platform's error number in `error` where the caller decides
+// by it.
 namespace fileops {
 
 enum class ReadResult {
@@ -36,7 +38,7 @@ ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std:
 // hint (a file may grow, and some report none), so never below 64 KiB.
 std::size_t readBufferSize(std::size_t pieceSize, unsigned long long fileSize);
 // Whether readRegularFile would open the file, without reading it.
-ReadResult openRegularFile(const std::string &path, bool forUpdate = false);
+ReadResult openRegularFile(const std::string &path, bool forUpdate);
 
 // Creates `path` empty and exclusively, for the owner alone.
 bool createExclusive(const std::string &path, int &error);

@@ -1,4 +1,4 @@
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 
 #include <algorithm>
 #include <cerrno>

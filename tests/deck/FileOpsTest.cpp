@@ -1,6 +1,6 @@
 // The platform's file calls a read relies on, apart from the save's steps.
 
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "deck/SaveFileOps.h"
+#include "deck/FileOps.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <system_error>
 
 // The file calls that the standard library does alike on every platform; the
-// rest are in SaveFileOpsPosix.cpp and SaveFileOpsWin.cpp.
+// rest are in FileOpsPosix.cpp and FileOpsWin.cpp.
 namespace fileops {
 
 namespace stdfs = std::filesystem;

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the editor tests share: the card line builders of tests/support under
+// their short names, and form values printed readably when a check fails.
+
 #include <initializer_list>
 #include <ostream>
 #include <string>
