@@ -7,9 +7,10 @@
 #  - lintian finds no error and no warning (packaging/lintian.md says what
 #    it still reports, and why that stays);
 #  - the package's dependencies were computed from the program's libraries;
-#  - the end-to-end run (edit, save, close, compare the bytes) passes on the
-#    program as installed. The package is unpacked into a scratch root with
-#    dpkg -x; nothing is installed on this machine.
+#  - the end-to-end run (edit, save, compile, close, compare the bytes)
+#    passes on the program as installed, with the stand-in compiler of the
+#    same build (the package leaves it out). The package is unpacked into a
+#    scratch root with dpkg -x; nothing is installed on this machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-package"
@@ -85,7 +86,9 @@ echo "  no error, no warning"
 echo "package-checks: end-to-end run of the installed program"
 missing=$(ldd "$root/usr/bin/DIZaRuvi" | grep 'not found' || true)
 [ -z "$missing" ] || fail "libraries not found: $missing"
+compiler=$(find "$build/tools" -name linsze.exe -type f -perm -u+x -print -quit)
+[ -n "$compiler" ] || fail "the build made no stand-in compiler"
 QT_QPA_PLATFORM=xcb timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$top/tests/e2e/edit_save_close.sh" "$root/usr/bin/DIZaRuvi" "$top/examples" ||
+  "$top/tests/e2e/edit_save_close.sh" "$root/usr/bin/DIZaRuvi" "$compiler" ||
   fail "the end-to-end run of the installed program"
 echo "package-checks: OK: ${deb##*/} validated, lintian clean, the installed program edits and saves"

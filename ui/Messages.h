@@ -98,6 +98,11 @@ inline constexpr const char *kFindNextButton = "Find &Next";
 inline constexpr const char *kFindPreviousButton = "Find &Previous";
 inline constexpr const char *kCloseButton = "Close";
 inline constexpr const char *kCannotFindFormat = "Cannot find \"%s\".";
+// A search or a step that went on from the other end of the deck.
+inline constexpr const char *kFindWrappedToTop =
+    "Reached the end of the deck, continued from the top.";
+inline constexpr const char *kFindWrappedToBottom =
+    "Reached the top of the deck, continued from the bottom.";
 inline constexpr const char *kGoToLineCaption = "Go To Line";
 inline constexpr const char *kLineNumberLabel = "Line number:";
 
@@ -107,6 +112,10 @@ inline constexpr const char *kRecheckButton = "Recheck";
 inline constexpr const char *kNoProblems = "No problems found.";
 inline constexpr const char *kProblemCountFormat =
     "Problems found: %s (%s refused by the compiler)";
+inline constexpr const char *kProblemsWrappedToFirst =
+    "Reached the last problem, continued from the first.";
+inline constexpr const char *kProblemsWrappedToLast =
+    "Reached the first problem, continued from the last.";
 inline constexpr const char *kProblemRowFormat = "Line %s: %s";
 inline constexpr const char *kReasonSeparator = "; ";
 inline constexpr const char *kLimitWrittenFormat = "%s would be written as %s";

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# Starts the editor as the host does (the program, the deck's path and the
-# two output names) on a scratch sample install, and drives it with real
-# keyboard input: choose a line, Edit > Edit Line, type a new equation,
-# Apply, File > Save, answer the overwrite question; then Edit > Add Line and
-# File > Exit, and while the close question is open, clicks on the window's
-# Add and Close buttons, which must change nothing; answer Yes to save and
-# Yes to overwrite. Then the deck and the master copy must hold exactly the
-# expected bytes: the edited line and one added line. On the way the window
-# must be a normal top-level window of a fixed size to the window manager,
-# and the close question a box owned by it.
-# Usage: edit_save_close.sh <DIZaRuvi executable> <examples folder>
+# Starts the editor as the user tries it and the host starts it: through
+# scripts/run-sample.sh, on a scratch copy of the sample install with the
+# stand-in compiler in its SourceDir (the program, the deck's path and the
+# two output names). Drives it with real keyboard and mouse input: choose a
+# line, Edit > Edit Line, type a new equation, Apply, File > Save, answer the
+# overwrite question; press Compile, answer Yes, and the success box must
+# show and the compiler's outputs hold the edited equation; then Edit > Add
+# Line and File > Exit, and while the close question is open, clicks on the
+# window's Add and Close buttons, which must change nothing; answer Yes to
+# save and Yes to overwrite. Then the deck and the master copy must hold
+# exactly the expected bytes: the edited line and one added line. On the way
+# the window must be a normal top-level window of a fixed size to the window
+# manager, and the close question a box owned by it.
+# Usage: edit_save_close.sh <DIZaRuvi executable> <stand-in linsze.exe>
 # Runs inside an X server (xvfb-run).
 set -euo pipefail
 program=$1
-examples=$2
+compiler=$2
+top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
+pid=""
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp -R "$examples/." "$work/"
-deck="$work/deck/LINSZEQN.DAT"
-master="$work/linesize/LINSZEQN.DAT"
-export TALLY_REGISTRY="$work/registry.ini"
+sample="$work/sample"
+deck="$sample/deck/LINSZEQN.DAT"
+master="$sample/linesize/LINSZEQN.DAT"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 hex() { printf '0x%x' "$1"; }
@@ -29,10 +33,11 @@ shown_questions() { xdotool search --onlyvisible --name "DIZaRuvi Question" 2>/d
 # The expected deck: line 8 (an equation line of item 10) rewritten.
 expected="$work/expected.DAT"
 new_line=$(printf '%-95s' "L0010E LENGTH*2")
-awk -v line="$new_line" 'NR == 8 { print line; next } { print }' "$deck" > "$expected"
-[ "$(sed -n 8p "$deck" | cut -c1-6)" = "L0010E" ] || fail "sample deck changed: line 8 is not L0010E"
+original="$top/examples/deck/LINSZEQN.DAT"
+awk -v line="$new_line" 'NR == 8 { print line; next } { print }' "$original" > "$expected"
+[ "$(sed -n 8p "$original" | cut -c1-6)" = "L0010E" ] || fail "sample deck changed: line 8 is not L0010E"
 
-"$program" "$deck" linszeqn.rpn linszeqn.ctx &
+SCRATCH_DIR="$sample" DIZARUVI="$program" LINSZE="$compiler" "$top/scripts/run-sample.sh" &
 pid=$!
 window=$(xdotool search --sync --onlyvisible --name "QUARTZ Equation Editor" | head -n 1)
 xdotool windowfocus --sync "$window"
@@ -83,6 +88,40 @@ xdotool windowfocus --sync "$box"
 key alt+y
 sleep 0.5
 xdotool windowfocus --sync "$window"
+# The centre of a control from its place in dialog units.
+click_control() {
+  local x=$((win_x + $1 * win_w / 423)) y=$((win_y + menu_top + $2 * (win_h - menu_top) / 237))
+  xdotool mousemove --sync "$x" "$y" click 1
+  sleep 0.5
+}
+
+# Compile the saved master copy with the compiler run-sample.sh put in the
+# sample's SourceDir.
+[ -x "$sample/source/linsze.exe" ] || fail "run-sample.sh put no compiler into the sample's SourceDir"
+click_control $((379 + 18)) $((33 + 7)) # Compile
+box=$(xdotool search --sync --onlyvisible --name "^Question$" | head -n 1)
+xdotool windowfocus --sync "$box"
+key alt+y
+box=$(xdotool search --sync --onlyvisible --name "^(Information|Error)$" | head -n 1)
+title=$(xdotool getwindowname "$box")
+[ "$title" = "Information" ] || fail "Compile showed an error box"
+xdotool windowfocus --sync "$box"
+key Return
+# The window takes no input until the compile's pause ends; then it goes
+# back to SourceDir.
+for _ in $(seq 100); do
+  [ "$(readlink "/proc/$pid/cwd")" = "$(cd "$sample/source" && pwd -P)" ] && break
+  sleep 0.1
+done
+[ "$(readlink "/proc/$pid/cwd")" = "$(cd "$sample/source" && pwd -P)" ] ||
+  fail "the editor did not go back to SourceDir after the compile"
+[ ! -e "$sample/linesize/LINSZEQN.ERR" ] || fail "the compiler reported: $(cat "$sample/linesize/LINSZEQN.ERR")"
+grep -q '^L0010 LENGTH\*2 +VALVES\*8\*DIAM/12$' "$sample/linesize/LINSZEQN.RPN" ||
+  fail "LINSZEQN.RPN does not hold the edited equation"
+grep -q '^L0010 PUMP SUCTION LINE LENGTH' "$sample/linesize/LINSZEQN.CTX" ||
+  fail "LINSZEQN.CTX does not hold the descriptors"
+
+xdotool windowfocus --sync "$window"
 key alt+e
 key a                       # &Add Line
 key alt+f
@@ -90,12 +129,6 @@ key x                       # E&xit: the close question
 box=$(xdotool search --sync --onlyvisible --name "DIZaRuvi Question" | head -n 1)
 xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(hex "$window")" ||
   fail "the close question is not owned by the window: $(xprop -id "$box" WM_TRANSIENT_FOR)"
-# The centre of a control from its place in dialog units.
-click_control() {
-  local x=$((win_x + $1 * win_w / 423)) y=$((win_y + menu_top + $2 * (win_h - menu_top) / 237))
-  xdotool mousemove --sync "$x" "$y" click 1
-  sleep 0.5
-}
 click_control $((306 + 18)) $((32 + 7)) # Add
 click_control $((379 + 18)) $((52 + 7)) # Close
 [ "$(shown_questions)" -eq 1 ] || fail "a click on the window while its question was open opened another"

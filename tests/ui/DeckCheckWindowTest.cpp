@@ -1,6 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/Paths.h"
+#include "tests/support/Printing.h"
 #include "tools/QProcessRunner.h"
 #include "ui/Globals.h"
 #include "ui/controls/FieldEdit.h"
@@ -23,6 +24,9 @@
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 class DeckCheckWindowTest : public WindowTest
 {
@@ -369,5 +373,44 @@ TEST_F(DeckCheckAndCompilerTest, NotesAloneAreADeckThatCompiles)
     EXPECT_TRUE(refusalsAsErrorLines(lines).empty());
     EXPECT_TRUE(compile(true).empty());
 }
+// F8 and Shift+F8 say in the window's status line when they went on from the
+// other end of the problems; a step that did not clears it.
+struct StepRow
+{
+    const char *name;
+    int selected;
+    std::vector<Qt::KeyboardModifiers> presses; // F8, each with these modifiers
+    int expectedLine;
+    const char *expectedStatus;
+};
+
+class ProblemWrapTest : public DeckCheckWindowTest, public ::testing::WithParamInterface<StepRow>
+{
+};
+
+TEST_P(ProblemWrapTest, StatusLineSaysWhenTheStepWentRound)
+{
+    const StepRow &row = GetParam();
+    clickRow(row.selected);
+
+    for (const Qt::KeyboardModifiers modifiers : row.presses)
+        QTest::keyClick(&window(), Qt::Key_F8, modifiers);
+
+    EXPECT_EQ(window().selectedIndex(), row.expectedLine);
+    EXPECT_TRUE(checkWindow().status()->isVisible());
+    EXPECT_EQ(checkWindow().status()->text().toStdString(), row.expectedStatus);
+}
+
+const char *const kToFirst = "Reached the last problem, continued from the first.";
+const char *const kToLast = "Reached the first problem, continued from the last.";
+INSTANTIATE_TEST_SUITE_P(
+    Check, ProblemWrapTest,
+    ::testing::Values(StepRow{"NextWithinTheDeck", 4, {Qt::NoModifier}, 5, ""},
+                      StepRow{"NextPastTheLast", 8, {Qt::NoModifier}, 1, kToFirst},
+                      StepRow{"PreviousWithinTheDeck", 8, {Qt::ShiftModifier}, 7, ""},
+                      StepRow{"PreviousPastTheFirst", 1, {Qt::ShiftModifier}, 8, kToLast},
+                      StepRow{
+                          "AStepAfterTheWrapClearsIt", 8, {Qt::NoModifier, Qt::NoModifier}, 2, ""}),
+    testsupport::RowName());
 
 } // namespace

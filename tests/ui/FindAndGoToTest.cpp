@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Printing.h"
 #include "ui/controls/FieldEdit.h"
 #include "ui/desktop/QtPrompter.h"
 #include "ui/navigation/DeckCheckWindow.h"
@@ -13,14 +14,30 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
+
+std::string text(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
 
 // ---- Find -------------------------------------------------------------------------
 
@@ -259,6 +276,173 @@ TEST_F(FindTest, TheBoxOfAMissIsOwnedByTheFindDialog)
     EXPECT_EQ(owner, &dialog());
     EXPECT_EQ(text, "Cannot find \"zzz\".");
 }
+
+// ---- going round the deck ----------------------------------------------------------
+
+// A hit reached by going on from the other end of the deck is told in the
+// dialog's status line; a hit reached without doing so clears it.
+struct WrapRow
+{
+    const char *name;
+    int selected; // -1: nothing selected
+    bool matchCase;
+    std::vector<Qt::KeyboardModifiers> presses; // F3, each with these modifiers
+    int expectedLine;
+    const char *expectedStatus;
+};
+
+const char *const kToTop = "Reached the end of the deck, continued from the top.";
+const char *const kToBottom = "Reached the top of the deck, continued from the bottom.";
+
+class FindWrapTest : public FindTest, public ::testing::WithParamInterface<WrapRow>
+{
+};
+
+TEST_P(FindWrapTest, StatusLineSaysWhenTheSearchWentRound)
+{
+    const WrapRow &row = GetParam();
+    if (row.selected >= 0)
+        clickRow(row.selected);
+    openFind(row.matchCase ? "Diam" : "diam");
+    if (row.matchCase)
+        toggle(dialog().matchCaseBox());
+    ASSERT_EQ(dialog().statusLine()->text(), "");
+
+    for (const Qt::KeyboardModifiers modifiers : row.presses)
+        QTest::keyClick(dialog().textField(), Qt::Key_F3, modifiers);
+
+    EXPECT_EQ(window().selectedIndex(), row.expectedLine);
+    EXPECT_EQ(dialog().statusLine()->text().toStdString(), row.expectedStatus);
+    EXPECT_TRUE(dialog().statusLine()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Find, FindWrapTest,
+    ::testing::Values(
+        WrapRow{"NextWithinTheDeck", 2, false, {Qt::NoModifier}, 3, ""},
+        WrapRow{"NextPastTheEnd", 4, false, {Qt::NoModifier}, 2, kToTop},
+        WrapRow{"PreviousWithinTheDeck", 4, false, {Qt::ShiftModifier}, 3, ""},
+        WrapRow{"PreviousPastTheTop", 2, false, {Qt::ShiftModifier}, 4, kToBottom},
+        WrapRow{"TheOnlyHitFoundAgain", 4, true, {Qt::NoModifier}, 4, kToTop},
+        WrapRow{"PreviousFromNothingSelected", -1, false, {Qt::ShiftModifier}, 4, ""},
+        WrapRow{"AHitAfterTheWrapClearsIt", 4, false, {Qt::NoModifier, Qt::NoModifier}, 3, ""}),
+    testsupport::RowName());
+
+// With the dialog closed, F3 in the main window tells it under the line it
+// reached.
+TEST_F(FindTest, F3WithTheDialogClosedTellsItOverTheList)
+{
+    openFind("diam");
+    press(dialog().closeButton());
+    activate();
+    clickRow(4);
+
+    QTest::keyClick(&window(), Qt::Key_F3);
+
+    EXPECT_EQ(window().selectedIndex(), 2);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), kToTop);
+    // Just under the line reached.
+    const QRect row = list()->visualRect(list()->currentIndex());
+    const QPoint rowBottom = list()->viewport()->mapToGlobal(row.bottomLeft());
+    QWidget *tip = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(tip->geometry().top(), rowBottom.y());
+    EXPECT_LE(tip->geometry().top(), rowBottom.y() + row.height() * 2)
+        << text(tip->geometry()) << " under the row at " << rowBottom.y();
+    QToolTip::hideText();
+}
+
+// ---- where Find opens ----------------------------------------------------------
+
+// Ctrl+F opens Find where it leaves the line list, where its hits show,
+// uncovered, wherever the main window stands on the screen.
+struct PlaceRow
+{
+    const char *name;
+    // The main window's place, as a share of the room the screen leaves
+    // around it (0 left or top, 1 right or bottom).
+    double x;
+    double y;
+};
+
+class FindPlaceTest : public WindowTest, public ::testing::WithParamInterface<PlaceRow>
+{
+};
+
+TEST_P(FindPlaceTest, OpensClearOfTheList)
+{
+    const PlaceRow &row = GetParam();
+    startOnDeck();
+    const QRect screen = window().screen()->availableGeometry();
+    const QSize room = screen.size() - window().frameGeometry().size();
+    window().move(screen.left() + static_cast<int>(row.x * std::max(room.width(), 0)),
+                  screen.top() + static_cast<int>(row.y * std::max(room.height(), 0)));
+    activate();
+
+    QTest::keyClick(&window(), Qt::Key_F, Qt::ControlModifier);
+
+    FindDialog &find = window().navigator().findDialog();
+    ASSERT_TRUE(find.isVisible());
+    QListView *lines = list();
+    const QRect listRect(lines->mapToGlobal(QPoint(0, 0)), lines->size());
+    const QRect findRect = find.frameGeometry();
+    EXPECT_FALSE(findRect.intersects(listRect))
+        << "Find " << text(findRect) << " over the list " << text(listRect);
+    EXPECT_TRUE(screen.contains(findRect))
+        << "Find " << text(findRect) << " off the screen " << text(screen);
+    // Where the user leaves it, it opens again.
+    find.move(findRect.topLeft() + QPoint(5, 5));
+    find.reject();
+    QTest::keyClick(&window(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(find.frameGeometry().topLeft(), findRect.topLeft() + QPoint(5, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Find, FindPlaceTest,
+                         ::testing::Values(PlaceRow{"TopLeft", 0, 0}, PlaceRow{"Centre", 0.5, 0.5},
+                                           PlaceRow{"BottomRight", 1, 1}),
+                         testsupport::RowName());
+
+// The place itself, on a 1280 by 800 screen, for a window of 846 by 600
+// whose list is at 14,90 (580 by 190) within it, and a dialog of 360 by 130.
+struct PlacementRow
+{
+    const char *name;
+    QPoint window;
+    QPoint expected;
+};
+
+class FindPlacementTest : public ::testing::TestWithParam<PlacementRow>
+{
+};
+
+TEST_P(FindPlacementTest, BesideThenBelowThenLeastOverTheList)
+{
+    const PlacementRow &row = GetParam();
+    const QRect screen(0, 0, 1280, 800);
+    const QRect owner(row.window, QSize(846, 600));
+    const QRect list(row.window + QPoint(14, 90), QSize(580, 190));
+    EXPECT_EQ(placeClearOf(owner, list, QSize(360, 130), screen), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Find, FindPlacementTest,
+                         ::testing::Values(
+                             // Room on the right: there, level with the list.
+                             PlacementRow{"RoomOnTheRight", {20, 100}, {20 + 846 + 8, 190}},
+                             // At the right edge: on the left.
+                             PlacementRow{"AtTheRightEdge", {430, 100}, {430 - 8 - 360, 190}},
+                             // Neither side has room; below it has.
+                             PlacementRow{"RoomBelow", {217, 20}, {231, 628}},
+                             // Neither side nor below; above.
+                             PlacementRow{"RoomAbove", {217, 190}, {231, 52}},
+                             // No room anywhere: beside, pushed back onto the screen, over the
+                             // window's buttons but not its list.
+                             PlacementRow{"NoRoomAround", {217, 100}, {1280 - 360, 190}}),
+                         testsupport::RowName());
 
 // ---- Go To Line -----------------------------------------------------------------
 

@@ -131,6 +131,7 @@ struct UpDownRow
     int fieldId;
     int upDownId;
     const char *firstStep; // the field after one click on the up arrow
+    const char *accessibleName;
 };
 
 void PrintTo(const UpDownRow &row, std::ostream *out)
@@ -191,11 +192,30 @@ TEST_P(UpDownInputTest, TheFocusOnTheArrowsIsDrawn)
     EXPECT_EQ(control->grab().toImage(), unfocused);
 }
 
+// Tab from a field lands on its arrows, which assistive technology reads by
+// the field's label.
+TEST_P(UpDownInputTest, TabReachesArrowsNamedAfterTheirField)
+{
+    const UpDownRow &row = GetParam();
+    startOnDeck();
+    choose(dlg::IDC_CBO_CARD_TYPE, 1);
+    activate();
+    field(row.fieldId)->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(field(row.fieldId), Qt::Key_Tab);
+
+    ASSERT_EQ(QApplication::focusWidget(), upDown(row.upDownId));
+    QAccessibleInterface *reached = QAccessible::queryAccessibleInterface(upDown(row.upDownId));
+    ASSERT_NE(reached, nullptr);
+    EXPECT_EQ(reached->text(QAccessible::Name).toStdString(), row.accessibleName);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Form, UpDownInputTest,
-    ::testing::Values(UpDownRow{"RefNo", dlg::IDC_EDT_REF_NO, dlg::IDC_SPN_REF_NO, "1001"},
-                      UpDownRow{"Min", dlg::IDC_EDT_MIN, dlg::IDC_SPN_MIN, "1"},
-                      UpDownRow{"Max", dlg::IDC_EDT_MAX, dlg::IDC_SPN_MAX, "1"}),
+    ::testing::Values(UpDownRow{"RefNo", dlg::IDC_EDT_REF_NO, dlg::IDC_SPN_REF_NO, "1001",
+                                "Ref No. up-down"},
+                      UpDownRow{"Min", dlg::IDC_EDT_MIN, dlg::IDC_SPN_MIN, "1", "Min. up-down"},
+                      UpDownRow{"Max", dlg::IDC_EDT_MAX, dlg::IDC_SPN_MAX, "1", "Max. up-down"}),
     testsupport::RowName());
 
 // ---- the focus on a control that a rule disables -----------------------------

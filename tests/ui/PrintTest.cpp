@@ -1,5 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/Environment.h"
+#include "tests/support/Printing.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/Globals.h"
 #include "ui/desktop/PrinterChoice.h"
 #include "ui/window/DialogTemplate.h"
@@ -8,7 +11,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -25,12 +30,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <system_error>
 
 using namespace uitest;
 
 namespace {
+
+// GoogleTest finds it by argument-dependent lookup, which the check cannot see.
+using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 const char *const kDqWarning = "DIZaRuvi Warning";
 
@@ -317,6 +328,164 @@ TEST(PrinterChoiceTest, OffersPdfOnLinuxAndNoChoiceOfPages)
 #else
     (void)chosen;
 #endif
+}
+
+// ---- the file the PDF goes to --------------------------------------------------
+
+// The print dialog as the user meets it: File > Print, choose "Print to File
+// (PDF)" and press Print at once. The PDF must be written where the dialog
+// proposed, with no box refusing the name. The home and documents folders
+// are the test's own.
+class PdfAtTheFirstTryTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        WindowTest::SetUp();
+    }
+
+    void configure(DlgEnvironment &environment) override
+    {
+        environment.choosePrinter = &choosePrinter;
+    }
+
+    // Picks the PDF in the shown print dialog's printer list with the End
+    // key and presses Print; a box the dialog shows instead of printing is
+    // told and closed, and the dialog cancelled.
+    void pressPrintAtOnce()
+    {
+        QTimer::singleShot(0, [this] {
+            QPrintDialog *dialog = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<QPrintDialog *>(widget); found && found->isVisible())
+                    dialog = found;
+            }
+            ASSERT_NE(dialog, nullptr);
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            ASSERT_TRUE(printers && file && buttons);
+            printers->setFocus();
+            QTest::keyClick(printers, Qt::Key_End);
+            proposed = file->text();
+            QTimer refusal;
+            QObject::connect(&refusal, &QTimer::timeout, [this, dialog] {
+                for (QMessageBox *box : dialog->findChildren<QMessageBox *>()) {
+                    if (box->isVisible()) {
+                        refusals << box->text();
+                        box->reject();
+                    }
+                }
+            });
+            refusal.start(20);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        triggerMenu(dlg::ID_FILE_PRINT);
+    }
+
+    QString proposed;
+    QStringList refusals;
+
+private:
+    QTemporaryDir m_home;
+    testsupport::ScopedEnvironment m_homeVariable{"HOME", m_home.path().toStdString()};
+    testsupport::ScopedEnvironment m_configVariable{"XDG_CONFIG_HOME",
+                                                    m_home.filePath("config").toStdString()};
+};
+
+TEST_F(PdfAtTheFirstTryTest, PrintWritesThePdfBesideTheDeck)
+{
+    startOnDeck();
+
+    pressPrintAtOnce();
+
+    const QString expected = QFileInfo(QString::fromStdString(install.deckPath()))
+                                 .absoluteDir()
+                                 .filePath(QStringLiteral("DECK.pdf"));
+    EXPECT_EQ(proposed, expected);
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(QFileInfo(expected).size(), 0) << "no PDF was written";
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+#ifndef _WIN32
+// Where the proposal goes when the deck's folder takes no new files. Each
+// row runs as an unprivileged user when the tests run as root, whom
+// permission bits do not stop.
+struct ProposalRow
+{
+    const char *name;
+    bool deckFolderWritable;
+    bool deckFolderExists;
+    bool documentsExists;
+    const char *expectedFolder; // "deck", "documents" or "home"
+};
+
+class ProposedPdfPathTest : public ::testing::TestWithParam<ProposalRow>
+{
+};
+
+TEST_P(ProposedPdfPathTest, IsAbsoluteAndInAFolderThatTakesIt)
+{
+    const ProposalRow &row = GetParam();
+    testsupport::ScratchFolder root;
+    namespace stdfs = std::filesystem;
+    stdfs::permissions(root.path(), stdfs::perms(0755));
+    const stdfs::path home = root.path() / "home";
+    const stdfs::path documents = home / "Documents";
+    const stdfs::path deckFolder = root.path() / "data";
+    stdfs::create_directories(home);
+    stdfs::permissions(home, stdfs::perms(0777));
+    if (row.documentsExists) {
+        stdfs::create_directory(documents);
+        stdfs::permissions(documents, stdfs::perms(0777));
+    }
+    if (row.deckFolderExists) {
+        stdfs::create_directory(deckFolder);
+        stdfs::permissions(deckFolder, stdfs::perms(row.deckFolderWritable ? 0777 : 0555));
+    }
+    const std::map<std::string, stdfs::path> folders = {
+        {"deck", deckFolder}, {"documents", documents}, {"home", home}};
+    const QString expected =
+        QString::fromStdString((folders.at(row.expectedFolder) / "LINSZEQN.pdf").string());
+
+    const int code = testsupport::runUnprivileged([&] {
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        const QString got =
+            proposedPdfPath(QString::fromStdString((deckFolder / "LINSZEQN.DAT").string()));
+        return got == expected ? 0 : 1;
+    });
+    std::error_code ignored; // a folder the row never made
+    stdfs::permissions(deckFolder, stdfs::perms(0755), ignored);
+    EXPECT_EQ(code, 0) << "expected " << expected.toStdString();
+}
+
+const ProposalRow kProposalRows[] = {
+    {"WritableDeckFolder", true, true, true, "deck"},
+    {"ReadOnlyDeckFolder", false, true, true, "documents"},
+    {"DeckFolderGone", false, false, true, "documents"},
+    {"NoDocumentsFolder", false, true, false, "home"},
+};
+INSTANTIATE_TEST_SUITE_P(Folders, ProposedPdfPathTest, ::testing::ValuesIn(kProposalRows),
+                         testsupport::RowName());
+#endif
+
+// A relative deck path is the one the print job reads: from the current
+// folder.
+TEST(ProposedPdfPath, RelativeDeckPathFromTheCurrentFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("deck")));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QString proposed = proposedPdfPath(QStringLiteral("deck/Main.Deck.DAT"));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(proposed, QDir(folder.path()).filePath(QStringLiteral("deck/Main.Deck.pdf")));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "editor/LineFields.h"
 #include "ui/controls/FieldEdit.h"
+#include "ui/desktop/DlgStyle.h"
 #include "ui/window/DialogTemplate.h"
 
 #include <QAccessible>
@@ -12,7 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QWindow>
+
+#include <cmath>
 
 using namespace uitest;
 
@@ -381,6 +386,108 @@ TEST_F(TemplateTest, FixedSizeWindowWithCloseAsDefault)
             EXPECT_FALSE(pushButton->isDefault()) << row.id;
         }
     }
+}
+
+// ---- the drop-down lists' items --------------------------------------------------
+
+// Every item of the Card Type, Data Type and Units lists shows whole in its
+// box of the template's size, in the program's own style, at any scale (the
+// test also runs with QT_SCALE_FACTOR 1.5 and 2): the box drawn at its size
+// shows the text's area exactly as the same box drawn with room to spare, and
+// that area ends before the arrow.
+class DropDownTextTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        install.writeDeck(lfText({
+            "* LINE SIZE EQUATIONS",
+            deck::descriptor(),
+            "L0010E A+B",
+            "L0010F +C",
+            testsupport::card({{1, "D0020D"},
+                               {8, "PIPE DIAMETER"},
+                               {33, "METRIC"},
+                               {40, "MIN=1"},
+                               {49, "MAX=9"}}),
+        }));
+        startOnDeck();
+        for (int id : kBoxes)
+            box(id)->setStyle(&m_style);
+    }
+
+    // The box drawn at `width`, its size left as it was.
+    static QImage drawnAt(QComboBox *combo, int width)
+    {
+        const QSize size = combo->size();
+        combo->resize(width, size.height());
+        QImage image = combo->grab().toImage();
+        combo->resize(size);
+        return image;
+    }
+
+    // Checks that the box shows its current text whole.
+    static void expectWhole(QComboBox *combo)
+    {
+        const QString text = combo->currentText();
+        SCOPED_TRACE(text.toStdString());
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.frame = true;
+        const QStyle *style = combo->style();
+        const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option,
+                                                  QStyle::SC_ComboBoxEditField, combo);
+        const QRect arrow =
+            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        // The label is drawn a pixel inside the field on either side.
+        const int textEnd = field.left() + 1 + combo->fontMetrics().horizontalAdvance(text) + 1;
+        EXPECT_LE(textEnd, field.right() + 1);
+        EXPECT_LE(textEnd, arrow.left());
+
+        const QImage atSize = drawnAt(combo, combo->width());
+        const QImage roomy = drawnAt(combo, combo->width() + 100);
+        const qreal ratio = atSize.devicePixelRatio();
+        const int columns = static_cast<int>(std::ceil(textEnd * ratio));
+        ASSERT_LE(columns, atSize.width());
+        EXPECT_TRUE(atSize.copy(0, 0, columns, atSize.height()) ==
+                    roomy.copy(0, 0, columns, roomy.height()))
+            << "the text is cut at scale " << ratio;
+    }
+
+    static constexpr int kBoxes[] = {dlg::IDC_CBO_CARD_TYPE, dlg::IDC_CBO_DATA_TYPE,
+                                     dlg::IDC_CBO_UNITS};
+
+private:
+    DlgStyle m_style;
+};
+
+TEST_F(DropDownTextTest, EveryItemShowsWholeBeforeTheArrow)
+{
+    QStringList shown;
+    for (int row = 0; row < static_cast<int>(listLines().size()); ++row) {
+        clickRow(row);
+        click(dlg::IDC_BTN_EDIT);
+        for (int id : kBoxes) {
+            QComboBox *combo = box(id);
+            if (combo->currentIndex() < 0)
+                continue;
+            shown << combo->currentText();
+            expectWhole(combo);
+        }
+    }
+    QStringList all;
+    for (const char *label : kCardTypeLabels)
+        all << QString::fromLatin1(label);
+    for (const char *label : kDataTypeLabels)
+        all << QString::fromLatin1(label);
+    for (const char *label : kUnitsLabels)
+        all << QString::fromLatin1(label);
+    shown.removeDuplicates();
+    shown.sort();
+    all.sort();
+    EXPECT_EQ(shown, all) << "the deck does not show every item";
 }
 
 } // namespace

@@ -63,6 +63,8 @@ void UpDownControl::attach(FieldEdit *buddy)
     buddy->setStepper([this](int delta) { step(delta); });
     buddy->installEventFilter(this);
     followBuddyEnabled();
+    // A tab stop of its own, read by the field it steps.
+    setAccessibleName(buddy->accessibleName() + tr(" up-down"));
     m_up->setAccessibleName(buddy->accessibleName() + tr(" up"));
     m_down->setAccessibleName(buddy->accessibleName() + tr(" down"));
 }

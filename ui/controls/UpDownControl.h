@@ -12,6 +12,8 @@ class QToolButton;
 // - Clicking an arrow gives the field the focus, as the arrows' buddy.
 // - It takes the focus from the Tab key only, and shows it with a focus frame
 //   around both arrows.
+// - It is named after its field ("Ref No. up-down"), the arrows "... up" and
+//   "... down".
 class UpDownControl : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/desktop/DlgStyle.h"
 
+#include "ui/controls/DropDownList.h"
 #include "ui/desktop/DeferredIconEngine.h"
 
 #include <QApplication>
@@ -11,6 +12,15 @@
 
 namespace {
 
+// The drop-down lists' arrow, in pixels: still wider than Fusion's arrow
+// picture and its separator.
+constexpr int kDropDownArrowWidth = 13;
+
+bool isFusion(const QStyle *style)
+{
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 // Fusion's frame picture, a resource of Qt's own, and how it is drawn:
 // stretched between six-pixel corners, below the title by the taller of the
@@ -19,11 +29,6 @@ const char kFusionGroupBoxImage[] =
     ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
 constexpr int kFusionFrameCorner = 6;
 constexpr int kFusionGroupBoxTopMargin = 3;
-
-bool isFusion(const QStyle *style)
-{
-    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-}
 #endif
 
 } // namespace
@@ -49,6 +54,26 @@ void DlgStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     if (element == PE_FrameGroupBox && drawFusionGroupBoxFrame(option, painter, widget))
         return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+QRect DlgStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                               SubControl subControl, const QWidget *widget) const
+{
+    QRect rect = QProxyStyle::subControlRect(control, option, subControl, widget);
+    // Only Fusion is known to draw the arrow where this places it.
+    if (control != CC_ComboBox || !qobject_cast<const DropDownList *>(widget) ||
+        !isFusion(baseStyle()) ||
+        (subControl != SC_ComboBoxArrow && subControl != SC_ComboBoxEditField))
+        return rect;
+    const QRect arrow = QProxyStyle::subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
+    const int saved = arrow.width() - kDropDownArrowWidth;
+    if (saved <= 0)
+        return rect;
+    // The arrow keeps the outer edge; the field grows into what it gives up.
+    const bool rightToLeft = option->direction == Qt::RightToLeft;
+    if (subControl == SC_ComboBoxArrow)
+        return rightToLeft ? rect.adjusted(0, 0, -saved, 0) : rect.adjusted(saved, 0, 0, 0);
+    return rightToLeft ? rect.adjusted(-saved, 0, 0, 0) : rect.adjusted(0, 0, saved, 0);
 }
 
 // Newer Fusions keep the frame picture themselves and place it differently;

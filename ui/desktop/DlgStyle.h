@@ -10,6 +10,11 @@
 // overflow arrow, which the fixed-width window never shows, and Fusion's
 // group-box frame. The arrow is looked up when first drawn; the frame is read
 // with the built-in PNG reader and drawn where Fusion draws it.
+//
+// Fusion's drop-down arrow takes 19 pixels, which leaves the template's
+// drop-down lists a few pixels short of their longest item ("F
+// (Continuation)", "D (Diameter)"): there the arrow is narrower and the text
+// field wider by as much.
 class DlgStyle : public QProxyStyle
 {
 public:
@@ -22,6 +27,8 @@ public:
                        const QWidget *widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl subControl, const QWidget *widget) const override;
 
 private:
     bool drawFusionGroupBoxFrame(const QStyleOption *option, QPainter *painter,

@@ -3,9 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -40,7 +44,52 @@ protected:
     }
 };
 
+// Qt's own dialog proposes its PDF file as the home folder joined with the
+// document's name (only on X; elsewhere the bare home folder), which for a
+// deck named by its absolute path is a file in no existing folder, refused
+// when the user presses Print. The proposal is put in its file field once it
+// is shown, after the dialog has filled the field itself.
+class ProposedPdfName : public QObject
+{
+public:
+    explicit ProposedPdfName(QString path) : m_path(std::move(path)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_path.isEmpty()) {
+            if (auto *file = watched->findChild<QLineEdit *>(QStringLiteral("filename")))
+                file->setText(m_path);
+            m_path.clear();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_path;
+};
+
+bool takesNewFiles(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && info.isWritable();
+}
+
 } // namespace
+
+QString proposedPdfPath(const QString &deckPath)
+{
+    const QFileInfo deck(QDir::current(), deckPath);
+    const QString baseName = deck.completeBaseName();
+    const QString name =
+        (baseName.isEmpty() ? QStringLiteral("print") : baseName) + QStringLiteral(".pdf");
+    for (const QString &folder : {deck.absolutePath(), QStandardPaths::writableLocation(
+                                                           QStandardPaths::DocumentsLocation)}) {
+        if (takesNewFiles(folder))
+            return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
+    }
+    return QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(name));
+}
 
 bool choosePrinter(QPrinter &printer, const QString &title)
 {
@@ -59,5 +108,8 @@ bool choosePrinter(QPrinter &printer, const QString &title)
 #endif
     WholeFileOnly wholeFile;
     dialog.installEventFilter(&wholeFile);
+    ProposedPdfName pdfName(printer.outputFileName().isEmpty() ? proposedPdfPath(printer.docName())
+                                                               : QString());
+    dialog.installEventFilter(&pdfName);
     return dialog.exec() == QDialog::Accepted;
 }

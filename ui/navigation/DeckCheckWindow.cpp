@@ -139,6 +139,7 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_summary = new QLabel(this);
+    m_status = new QLabel(this);
     m_recheck = new QPushButton(QString::fromLatin1(msg::kRecheckButton), this);
     auto *close = new QPushButton(QString::fromLatin1(msg::kCloseButton), this);
     // Enter on a problem shows its line; no button takes it.
@@ -149,6 +150,7 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_summary, 1);
+    buttons->addWidget(m_status, 2);
     buttons->addWidget(m_recheck);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
@@ -169,6 +171,11 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
             [this](const QModelIndex &, int first, int last) { linesInserted(first, last); });
     connect(&model, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex &, int first, int last) { linesRemoved(first, last); });
+}
+
+void DeckCheckWindow::setStatus(const QString &text)
+{
+    m_status->setText(text);
 }
 
 const std::vector<DeckProblem> &DeckCheckWindow::problems() const

@@ -43,6 +43,10 @@ public:
     QListView *problemList() const { return m_list; }
     QPushButton *recheckButton() const { return m_recheck; }
     QLabel *summary() const { return m_summary; }
+    // A line of its own beside the summary, for what stepping through the
+    // problems has to say.
+    void setStatus(const QString &text);
+    QLabel *status() const { return m_status; }
 
 public slots:
     void recheck();
@@ -74,6 +78,7 @@ private:
     ProblemListModel *m_problems = nullptr;
     QListView *m_list = nullptr;
     QLabel *m_summary = nullptr;
+    QLabel *m_status = nullptr;
     QPushButton *m_recheck = nullptr;
     bool m_stale = true;
     bool m_recheckQueued = false;

@@ -1,6 +1,8 @@
 #include "ui/navigation/DeckNavigator.h"
 
+#include "ui/Messages.h"
 #include "ui/controls/LineListModel.h"
+#include "ui/controls/LineListView.h"
 #include "ui/navigation/DeckCheckWindow.h"
 #include "ui/navigation/FindDialog.h"
 #include "ui/navigation/GoToLineDialog.h"
@@ -8,7 +10,9 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QShortcut>
+#include <QToolTip>
 
 DeckNavigator::DeckNavigator(QWidget *window, const LineListModel &model, Prompter *prompter,
                              std::function<int()> selectedLine, std::function<void(int)> showLine)
@@ -22,8 +26,11 @@ DeckNavigator::DeckNavigator(QWidget *window, const LineListModel &model, Prompt
 
 FindDialog &DeckNavigator::findDialog()
 {
-    if (!m_find)
+    if (!m_find) {
         m_find = new FindDialog(m_window, m_model, m_prompter, m_selectedLine, m_showLine);
+        // The hits show in the window's line list.
+        m_find->keepInView(lineList());
+    }
     return *m_find;
 }
 
@@ -74,19 +81,44 @@ void DeckNavigator::findNext()
 {
     // With nothing to look for yet, the dialog asks for it.
     FindDialog &find = findDialog();
-    if (find.hasText())
+    if (find.hasText()) {
         find.findNext();
-    else
+        tellOverTheList(find);
+    } else {
         find.showForTyping();
+    }
 }
 
 void DeckNavigator::findPrevious()
 {
     FindDialog &find = findDialog();
-    if (find.hasText())
+    if (find.hasText()) {
         find.findPrevious();
-    else
+        tellOverTheList(find);
+    } else {
         find.showForTyping();
+    }
+}
+
+LineListView *DeckNavigator::lineList() const
+{
+    return m_window->findChild<LineListView *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Under the line reached, as a tooltip; a step that did not go round the
+// deck takes the last one away.
+void DeckNavigator::tellOverTheList(const FindDialog &find)
+{
+    LineListView *list = lineList();
+    if (find.isVisible() || !list)
+        return;
+    const QString status = find.statusLine()->text();
+    if (status.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    const QRect row = list->visualRect(list->currentIndex());
+    QToolTip::showText(list->viewport()->mapToGlobal(row.bottomLeft()), status, list);
 }
 
 void DeckNavigator::goToLine()
@@ -116,7 +148,14 @@ void DeckNavigator::stepProblem(bool forward)
     if (!check.isVisible())
         check.show();
     check.ensureChecked();
-    const int line = check.stepFrom(m_selectedLine(), forward);
+    const int from = m_selectedLine();
+    const int line = check.stepFrom(from, forward);
+    // The selected line's own problem, reached again, was reached round the
+    // deck too.
+    const bool wrapped = line >= 0 && from >= 0 && (forward ? line <= from : line >= from);
+    check.setStatus(!wrapped  ? QString()
+                    : forward ? QString::fromLatin1(msg::kProblemsWrappedToFirst)
+                              : QString::fromLatin1(msg::kProblemsWrappedToLast));
     if (line >= 0)
         m_showLine(line);
 }

@@ -7,6 +7,7 @@ class DeckCheckWindow;
 class FindDialog;
 class GoToLineDialog;
 class LineListModel;
+class LineListView;
 class Prompter;
 class QAction;
 class QWidget;
@@ -41,6 +42,9 @@ public slots:
 
 private:
     void stepProblem(bool forward);
+    // F3 with the Find dialog closed tells what its status line would.
+    void tellOverTheList(const FindDialog &find);
+    LineListView *lineList() const;
 
     QWidget *m_window;
     const LineListModel &m_model;

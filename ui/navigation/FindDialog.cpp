@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -29,7 +30,55 @@ QPushButton *button(const char *label, QWidget *parent)
     return result;
 }
 
+// The space between the owner's frame and the dialog's.
+constexpr int kGap = 8;
+
+// `place` moved onto `screen` where it reaches past it; a window larger than
+// the screen keeps its top left corner on it.
+QRect onScreen(QRect place, const QRect &screen)
+{
+    place.moveLeft(
+        std::max(screen.left(), std::min(place.left(), screen.right() + 1 - place.width())));
+    place.moveTop(
+        std::max(screen.top(), std::min(place.top(), screen.bottom() + 1 - place.height())));
+    return place;
+}
+
+qint64 coveredArea(const QRect &place, const QRect &keepClear)
+{
+    const QRect covered = place.intersected(keepClear);
+    return covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+}
+
 } // namespace
+
+QPoint placeClearOf(const QRect &owner, const QRect &keepClear, QSize size, const QRect &screen)
+{
+    const QRect candidates[] = {
+        {{owner.right() + 1 + kGap, keepClear.top()}, size},            // right
+        {{owner.left() - kGap - size.width(), keepClear.top()}, size},  // left
+        {{keepClear.left(), owner.bottom() + 1 + kGap}, size},          // below
+        {{keepClear.left(), owner.top() - kGap - size.height()}, size}, // above
+    };
+    // Outside the window where the screen has room for it.
+    for (const QRect &place : candidates) {
+        if (screen.contains(place) && coveredArea(place, keepClear) == 0)
+            return place.topLeft();
+    }
+    // Pushed back onto the screen, over the window but not its list; else
+    // over as little of the list as can be.
+    QRect best;
+    qint64 leastCovered = -1;
+    for (const QRect &candidate : candidates) {
+        const QRect place = onScreen(candidate, screen);
+        const qint64 covered = coveredArea(place, keepClear);
+        if (leastCovered < 0 || covered < leastCovered) {
+            best = place;
+            leastCovered = covered;
+        }
+    }
+    return best.topLeft();
+}
 
 FindDialog::FindDialog(QWidget *owner, const LineListModel &model, Prompter *prompter,
                        std::function<int()> selectedLine, std::function<void(int)> showLine)
@@ -51,6 +100,13 @@ FindDialog::FindDialog(QWidget *owner, const LineListModel &model, Prompter *pro
     m_findNext->setDefault(true);
     m_findPrevious = button(msg::kFindPreviousButton, this);
     m_close = button(msg::kCloseButton, this);
+    m_status = new QLabel(this);
+    // Room for the longest status from the start, so a status never resizes
+    // the dialog under the pointer.
+    const QFontMetrics metrics(m_status->font());
+    m_status->setMinimumSize(std::max(metrics.horizontalAdvance(text(msg::kFindWrappedToTop)),
+                                      metrics.horizontalAdvance(text(msg::kFindWrappedToBottom))),
+                             metrics.height());
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
@@ -64,6 +120,7 @@ FindDialog::FindDialog(QWidget *owner, const LineListModel &model, Prompter *pro
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 4, 1);
     grid->setRowStretch(3, 1);
+    grid->addWidget(m_status, 4, 0, 1, 3);
 
     connect(m_text, &QLineEdit::textChanged, this, &FindDialog::updateButtons);
     connect(m_findNext, &QPushButton::clicked, this, &FindDialog::findNext);
@@ -79,11 +136,30 @@ FindDialog::FindDialog(QWidget *owner, const LineListModel &model, Prompter *pro
 
 void FindDialog::showForTyping()
 {
+    if (!m_placed)
+        placeClearOfKeptWidget();
     show();
     raise();
     activateWindow();
     m_text->setFocus();
     m_text->selectAll();
+}
+
+// Qt would centre the dialog on its owner, over the list whose lines it
+// finds. Afterwards it stays where the user leaves it.
+void FindDialog::placeClearOfKeptWidget()
+{
+    QWidget *owner = parentWidget();
+    if (!m_keptInView || !owner || !owner->isVisible())
+        return;
+    m_placed = true;
+    adjustSize();
+    // The dialog has no frame yet; it will have one like its owner's.
+    const QSize frame = size() + (owner->frameGeometry().size() - owner->size());
+    const QRect keepClear(m_keptInView->mapToGlobal(QPoint(0, 0)), m_keptInView->size());
+    const QScreen *screen = owner->screen();
+    move(placeClearOf(owner->frameGeometry(), keepClear, frame,
+                      screen ? screen->availableGeometry() : owner->frameGeometry()));
 }
 
 bool FindDialog::hasText() const
@@ -115,16 +191,22 @@ void FindDialog::find(LineSearch::Direction direction)
     // The deck is Latin-1: a character beyond it is in no line.
     const bool inLatin1 =
         std::all_of(wanted.begin(), wanted.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    const bool forward = direction == LineSearch::Direction::Forward;
+    const int selected = m_selectedLine();
+    const std::optional<std::size_t> from =
+        selected >= 0 ? std::optional<std::size_t>(selected) : std::nullopt;
     std::optional<std::size_t> hit;
     if (inLatin1) {
         const QByteArray bytes = wanted.toLatin1();
         const LineSearch search(std::string_view(bytes.constData(), bytes.size()),
                                 m_matchCase->isChecked());
-        const int selected = m_selectedLine();
-        const std::optional<std::size_t> from =
-            selected >= 0 ? std::optional<std::size_t>(selected) : std::nullopt;
         hit = search.find(m_model.lines(), from, direction, m_wrapAround->isChecked());
     }
+    // The selected line itself, found again, was reached round the deck too.
+    const bool wrapped = hit && from && (forward ? *hit <= *from : *hit >= *from);
+    m_status->setText(!wrapped  ? QString()
+                      : forward ? text(msg::kFindWrappedToTop)
+                                : text(msg::kFindWrappedToBottom));
     if (hit) {
         m_showLine(static_cast<int>(*hit));
         return;
