@@ -4,13 +4,14 @@
 #include "bench/Benchmark.h"
 #include "bench/Measure.h"
 #include "deck/Paths.h"
-#include "ui/safety/CompareWindow.h"
+#include "ui/Globals.h"
+#include "ui/Messages.h"
 #include "ui/navigation/DeckCheckWindow.h"
 #include "ui/navigation/DeckNavigator.h"
 #include "ui/navigation/FindDialog.h"
-#include "ui/Globals.h"
 #include "ui/navigation/GoToLineDialog.h"
-#include "ui/Messages.h"
+#include "ui/safety/CompareWindow.h"
+#include "ui/window/AddedMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,7 +171,7 @@ void Benchmark::measureLongOperations(EditorSession &session, const std::string 
                    for (auto *open : window.findChildren<CompareWindow *>())
                        open->close();
                },
-               [&] { window.menuAction(CompareWindow::kCommand)->trigger(); }));
+               [&] { window.menuAction(dlg::ID_FILE_COMPARE_WITH_SAVED)->trigger(); }));
     for (auto *open : window.findChildren<CompareWindow *>())
         open->close();
     settle();

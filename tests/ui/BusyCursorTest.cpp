@@ -187,7 +187,7 @@ TEST_F(BusyWindowTest, CompareWithSavedIsBusyWhileItCompares)
     ContentsWatch watch;
     QCoreApplication::instance()->installEventFilter(&watch);
 
-    triggerMenu(CompareWindow::kCommand);
+    triggerMenu(dlg::ID_FILE_COMPARE_WITH_SAVED);
     QCoreApplication::instance()->removeEventFilter(&watch);
 
     ASSERT_FALSE(watch.seen.empty());

@@ -1,4 +1,5 @@
 #include "tests/ui/UiTestSupport.h"
+#include "ui/window/AddedMenu.h"
 
 #include "ui/Globals.h"
 #include "ui/safety/CompareWindow.h"
@@ -22,7 +23,7 @@ protected:
     // Opens the window through the menu and returns its listing.
     QString compare()
     {
-        triggerMenu(CompareWindow::kCommand);
+        triggerMenu(dlg::ID_FILE_COMPARE_WITH_SAVED);
         const QList<CompareWindow *> windows = window().findChildren<CompareWindow *>();
         EXPECT_EQ(windows.size(), 1);
         if (windows.isEmpty())
@@ -43,7 +44,7 @@ protected:
 TEST_F(CompareTest, TheItemComesAfterTheTemplateItemsOfTheFileMenu)
 {
     CDIZaRuviDlg &w = startOnDeck();
-    QAction *item = w.menuAction(CompareWindow::kCommand);
+    QAction *item = w.menuAction(dlg::ID_FILE_COMPARE_WITH_SAVED);
     ASSERT_NE(item, nullptr);
     QMenu *file = qobject_cast<QMenu *>(item->associatedObjects().value(0));
     ASSERT_NE(file, nullptr);

@@ -401,7 +401,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        install.writeDeck(lfText({
+        install.writeDeck(joinLines({
             "* LINE SIZE EQUATIONS",
             deck::descriptor(),
             "L0010E A+B",

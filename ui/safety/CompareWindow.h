@@ -17,10 +17,6 @@ class CompareWindow : public QDialog
     Q_OBJECT
 
 public:
-    // "&Compare with Saved..." in the File menu, after the template's items.
-    static constexpr const char *kMenuText = "&Compare with Saved...";
-    // Its command number, beside the template's own.
-    static constexpr int kCommand = 33100;
     // A listing longer than this many differences is cut off, so that a
     // deck that is all new still opens at once.
     static constexpr std::size_t kShownDifferences = 10000;

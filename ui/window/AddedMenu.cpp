@@ -11,6 +11,7 @@ namespace dlg {
 const std::vector<AddedMenuItem> &addedMenu()
 {
     static const std::vector<AddedMenuItem> items = {
+        {"&File", "&Compare with Saved...", ID_FILE_COMPARE_WITH_SAVED, ""},
         {"&Edit", "&Find...", ID_EDIT_FIND, "Ctrl+F"},
         {"&Edit", "Find &Next", ID_EDIT_FIND_NEXT, "F3"},
         {"&Edit", "Find &Previous", ID_EDIT_FIND_PREVIOUS, "Shift+F3"},

@@ -21,6 +21,7 @@ enum AddedCommand : int {
     ID_EDIT_CHECK_DECK = 32854,
     ID_EDIT_NEXT_PROBLEM = 32855,
     ID_EDIT_PREVIOUS_PROBLEM = 32856,
+    ID_FILE_COMPARE_WITH_SAVED = 33100,
 };
 
 struct AddedMenuItem
@@ -28,7 +29,7 @@ struct AddedMenuItem
     const char *menu; // nullptr: a shortcut of the window, in no menu
     const char *text;
     int command;
-    const char *shortcut; // in QKeySequence's portable form
+    const char *shortcut; // in QKeySequence's portable form; empty: none
 };
 
 const std::vector<AddedMenuItem> &addedMenu();

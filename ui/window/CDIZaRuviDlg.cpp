@@ -155,16 +155,14 @@ void CDIZaRuviDlg::buildMenu()
     // The items this editor adds after the template's own: undo and redo
     // first in the Edit menu, then the added table's items.
     m_history->addMenuItems(menus.value(QStringLiteral("&Edit")));
-    QMenu *file = menus.value(QStringLiteral("&File"));
-    file->addSeparator();
-    QAction *compare = file->addAction(QString::fromLatin1(CompareWindow::kMenuText));
-    m_menuActions.insert(CompareWindow::kCommand, compare);
-    connect(compare, &QAction::triggered, this, [this] {
-        auto *window = new CompareWindow(g_szInputFile, m_lineModel->lines(), m_lineEnd, this);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->open();
-    });
     dlg::addMenuItems(this, menus, m_menuActions);
+}
+
+void CDIZaRuviDlg::OnCompareWithSaved()
+{
+    auto *window = new CompareWindow(g_szInputFile, m_lineModel->lines(), m_lineEnd, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
 }
 
 void CDIZaRuviDlg::buildControls()
@@ -271,6 +269,7 @@ void CDIZaRuviDlg::connectCommands()
     onClick(dlg::ID_HELP, &CDIZaRuviDlg::OnHelpCommand);
     onMenu(dlg::ID_HELP, &CDIZaRuviDlg::OnHelpCommand);
     onMenu(dlg::ID_APP_ABOUT, &CDIZaRuviDlg::OnAbout);
+    onMenu(dlg::ID_FILE_COMPARE_WITH_SAVED, &CDIZaRuviDlg::OnCompareWithSaved);
 }
 
 int CDIZaRuviDlg::DoModal()

@@ -111,6 +111,7 @@ public slots:
     void OnPrint();
     void OnHelpCommand();
     void OnAbout();
+    void OnCompareWithSaved();
 
 protected:
     void reject() override;
