@@ -137,8 +137,10 @@ bool parseForm(std::string_view payload, std::optional<LineFields> &form)
 
 bool parseHeader(std::string_view &bytes, ReadJournal &journal)
 {
+    // The first line, the magic, was checked by the caller.
+    std::string_view magic;
     std::string_view line;
-    if (!takeLine(bytes, line) || !takeLine(bytes, line))
+    if (!takeLine(bytes, magic) || !takeLine(bytes, line))
         return false;
     if (line.substr(0, 6) != "owner " || !parseIdentity(std::string(line.substr(6)), journal.owner))
         return false;
