@@ -239,4 +239,40 @@ TEST_F(DiskGuardTest, AMasterCopyMissingAtLoadAndNowIsNoChangeButOneMadeMeanwhil
     EXPECT_EQ(readFile(install.masterPath()), readFile(install.deckPath()));
 }
 
+// A deck that could not be loaded leaves the master copy unseen: another
+// deck's save may be in it, and it is not overwritten unasked.
+TEST_F(DiskGuardTest, AMasterCopyNeverReadIsAskedAbout)
+{
+    const std::string master = joinLines({"* ANOTHER DECK'S LINES", "L0010E X"});
+    install.writeMaster(master);
+    stdfs::remove(install.deckPath());
+    prompter.expect(msg::kErrorCaption, Prompter::Answer::Ok); // Unable to load input file
+    startOnDeck();
+    click(dlg::IDC_BTN_ADD);
+    prompter.forget();
+
+    prompter.expect(msg::kWarningCaption, Prompter::Answer::No);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    prompter.verifyDone();
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text,
+              install.masterPath() + " has been changed by another program since DIZaRuvi last "
+                                     "read or wrote it.\n\nOverwrite it anyway?");
+    EXPECT_EQ(prompter.shown()[0].buttons, Prompter::Buttons::YesNoDefaultNo);
+    EXPECT_EQ(readFile(install.masterPath()), master);
+    EXPECT_FALSE(stdfs::exists(install.deckPath()));
+    EXPECT_EQ(g_bModified, 1);
+
+    // Yes writes both, and from then on the master copy is known.
+    prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes);
+    triggerMenu(dlg::ID_FILE_SAVE);
+    prompter.verifyDone();
+    EXPECT_EQ(readFile(install.masterPath()), readFile(install.deckPath()));
+    click(dlg::IDC_BTN_ADD);
+    prompter.expect(msg::kWarningCaption, Prompter::Answer::Yes); // already exists. Overwrite?
+    triggerMenu(dlg::ID_FILE_SAVE);
+    prompter.verifyDone();
+    EXPECT_EQ(g_bModified, 0);
+}
+
 } // namespace

@@ -172,10 +172,12 @@ TEST_F(SaveRecoveryTest, AFifoDeckIsNotLoadedAndNotSaved)
     click(dlg::IDC_BTN_ADD);
     prompter.forget();
     prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
+    // The master copy was never read: overwriting it is asked about.
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
     prompter.expect("DIZaRuvi Warning", Prompter::Answer::Ok);
     triggerMenu(dlg::ID_FILE_SAVE);
-    ASSERT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(prompter.shown()[1].text, "Error saving " + install.deckPath() + ".");
+    ASSERT_EQ(prompter.shown().size(), 3u);
+    EXPECT_EQ(prompter.shown()[2].text, "Error saving " + install.deckPath() + ".");
     EXPECT_TRUE(stdfs::is_fifo(install.deckPath()));
     EXPECT_EQ(g_bModified, 1);
 }

@@ -35,10 +35,15 @@ DiskGuard::Answer DiskGuard::confirmOverwrite(Prompter &prompter, const std::str
 {
     const Prompter::Buttons buttons =
         offerCancel ? Prompter::Buttons::YesNoCancelDefaultNo : Prompter::Buttons::YesNoDefaultNo;
+    // `unknownIsChanged`: a file this editor has neither looked at nor
+    // written holds someone else's work as far as it knows.
     auto confirm = [&](const std::string &path, const FileFingerprint &remembered,
-                       const char *format) {
+                       const char *format, bool unknownIsChanged) {
         // A file gone from disk holds nothing a save could overwrite.
-        if (!pathExists(path) || !changedSince(path, remembered))
+        if (!pathExists(path))
+            return Answer::Overwrite;
+        const bool changed = remembered.known ? changedSince(path, remembered) : unknownIsChanged;
+        if (!changed)
             return Answer::Overwrite;
         switch (prompter.show(msg::format(format, path), msg::kWarningCaption, buttons,
                               Prompter::Icon::Exclamation, Prompter::Owner::None)) {
@@ -50,8 +55,10 @@ DiskGuard::Answer DiskGuard::confirmOverwrite(Prompter &prompter, const std::str
             return Answer::Keep;
         }
     };
-    const Answer deck = confirm(deckPath, m_deck, msg::kChangedOnDiskFormat);
+    // The deck is what the load read; the master copy, shared by every deck
+    // of the install, is overwritten unasked only once this editor has seen it.
+    const Answer deck = confirm(deckPath, m_deck, msg::kChangedOnDiskFormat, false);
     if (deck != Answer::Overwrite || masterPath == deckPath)
         return deck;
-    return confirm(masterPath, m_master, msg::kMasterChangedOnDiskFormat);
+    return confirm(masterPath, m_master, msg::kMasterChangedOnDiskFormat, true);
 }
