@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/window/CDIZaRuviDlg.h"
-#include "ui/controls/LineListModel.h"
 #include "ui/Prompter.h"
+#include "ui/controls/LineListModel.h"
+#include "ui/window/CDIZaRuviDlg.h"
 
 #include <functional>
 #include <memory>

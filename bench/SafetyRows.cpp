@@ -7,9 +7,9 @@
 #include "deck/EquationFile.h"
 #include "deck/LineList.h"
 #include "deck/Paths.h"
+#include "ui/Globals.h"
 #include "ui/safety/DeckHistory.h"
 #include "ui/safety/DiskGuard.h"
-#include "ui/Globals.h"
 
 #include <QUndoStack>
 

@@ -7,8 +7,8 @@
 #include "deck/BackgroundRemover.h"
 #include "deck/EquationFile.h"
 #include "deck/Paths.h"
-#include "ui/window/EquationFileCommands.h"
 #include "ui/Globals.h"
+#include "ui/window/EquationFileCommands.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "tests/support/Printing.h"
 #include "tests/ui/CompileTestSupport.h"
 #include "tools/QProcessRunner.h"
-#include "ui/window/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -5,8 +5,8 @@
 
 #include "tests/support/Printing.h"
 #include "tests/ui/FolderState.h"
-#include "ui/window/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <QLabel>
 #include <QListView>

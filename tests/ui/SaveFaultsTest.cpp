@@ -9,8 +9,8 @@
 #include "tests/support/SaveSteps.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/ui/FolderState.h"
-#include "ui/window/DialogTemplate.h"
 #include "ui/Globals.h"
+#include "ui/window/DialogTemplate.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,7 +29,7 @@
 #include <unistd.h>
 #endif
 
-    using namespace uitest;
+using namespace uitest;
 
 namespace {
 
