@@ -1,6 +1,7 @@
 #include "deck/ProcessIdentity.h"
 
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
@@ -28,8 +29,11 @@ std::uint64_t startTimeOf(std::int64_t pid)
     std::istringstream fields(stat.substr(close + 1));
     std::string field;
     for (int index = 3; index <= 22 && fields >> field; ++index) {
-        if (index == 22)
-            return std::stoull(field);
+        if (index == 22) {
+            std::uint64_t ticks = 0;
+            std::from_chars(field.data(), field.data() + field.size(), ticks);
+            return ticks;
+        }
     }
     return 0;
 }
