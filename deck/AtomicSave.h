@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,45 @@ bool saveSameBytesAtomically(const std::vector<std::string> &paths, const std::s
 bool saveContentAtomically(const std::vector<std::string> &paths, const ContentSource &content,
                            SaveFileSystem *fs = nullptr, std::uint64_t *savedHash = nullptr,
                            BackgroundRemover *oldCopies = nullptr);
+
+// A save of one content to several files, with a check of the files on disk
+// that no other save can come between and the write.
+struct SaveRequest
+{
+    std::vector<std::string> paths;
+    const ContentSource *content = nullptr;
+    SaveFileSystem *fs = nullptr;           // the real file system when null
+    BackgroundRemover *oldCopies = nullptr; // as saveContentAtomically
+    // Asked once the save holds the folders of every file (against other
+    // editors' saves and recoveries) and before it writes anything; false
+    // ends the save with nothing written.
+    std::function<bool()> stillAsChecked;
+};
+
+struct SaveOutcome
+{
+    enum class Result {
+        Saved,   // every file holds the new content
+        Refused, // stillAsChecked said no: nothing was written
+        Failed,  // every file is as it was, or the record is left for the recovery
+        // Every file holds the new content, but a step after that failed
+        // (a folder's sync, the record's removal): a power cut may still
+        // take the change back, or the record is left for the next start.
+        SavedUnsettled,
+    };
+    Result result = Result::Failed;
+    std::uint64_t hash = 0; // the content's hash (contentHash) once the files hold it
+    // For Failed and SavedUnsettled: the step, the file and the system's
+    // message, as a user or support can read it.
+    std::string problem;
+
+    bool filesHoldContent() const
+    {
+        return result == Result::Saved || result == Result::SavedUnsettled;
+    }
+};
+
+SaveOutcome saveContent(const SaveRequest &request);
 
 // The files a save of `paths` writes, in the order given, each with the
 // index in `paths` of the first path naming it, whose content it gets.

@@ -26,6 +26,18 @@ std::size_t readBufferSize(std::size_t pieceSize, unsigned long long fileSize)
     return std::max(static_cast<std::size_t>(fileSize) + 1, smallest);
 }
 
+std::vector<std::string> lockOrder(const std::vector<std::string> &paths)
+{
+    std::vector<std::string> folders;
+    for (const std::string &path : paths) {
+        const std::string folder = stdfs::path(path).parent_path().string();
+        folders.push_back(normalPath(folder.empty() ? "." : folder));
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    return folders;
+}
+
 std::string followLink(const std::string &path)
 {
     std::error_code error;

@@ -48,8 +48,10 @@ bool writeFile(const std::string &path, const ContentSource &content);
 // length and syncs it; the file keeps its identity (links, owner, mode).
 bool overwriteFile(const std::string &path, const ContentSource &content);
 bool syncFile(const std::string &path);
-// Makes the entries of the folder holding `path` durable.
-void syncFolderOf(const std::string &path);
+// Makes the entries of the folder holding `path` durable. False only when
+// the sync itself failed (an input/output error), with the error number in
+// errno: a folder that cannot be opened or synced at all is no failure.
+bool syncFolderOf(const std::string &path);
 // Replaces `to` by `from` in one step.
 bool renameOver(const std::string &from, const std::string &to, int &error);
 // A second name `to` for the file `from`.
@@ -70,21 +72,33 @@ std::string followLink(const std::string &path);
 // An absolute, normalised form of `path` to compare and key by.
 std::string normalPath(const std::string &path);
 
-// Holds the folder of `path` for one save or recovery at a time, across
-// processes: a second editor on the same deck waits rather than finishing or
-// sweeping away a save that is still running. Released when it goes out of
-// scope, or when the process ends.
+// Holds the folders of `paths` for one save or recovery at a time, across
+// processes: a second editor on the same deck, or on another deck of the
+// same master copy, waits rather than writing between another save's check
+// and its write, or finishing or sweeping away a save that is still running.
+// Each folder is taken once, and all in one order (by their normal paths),
+// so two editors locking the same folders cannot wait on each other.
+// Released when it goes out of scope, or when the process ends.
 class FolderLock
 {
 public:
     explicit FolderLock(const std::string &path);
+    explicit FolderLock(const std::vector<std::string> &paths);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
 private:
-    int m_handle = -1;
+    std::vector<int> m_handles;
 };
+
+// The folders FolderLock takes for `paths`, in the order it takes them.
+std::vector<std::string> lockOrder(const std::vector<std::string> &paths);
+
+// What identifies the file at `path` as it is now: the same string as long
+// as nobody replaces or writes it (its device, file number, size and
+// modification time); empty when there is no file.
+std::string fileIdentity(const std::string &path);
 
 // The names in a folder; empty when it cannot be read.
 std::vector<std::string> folderNames(const std::string &folder);

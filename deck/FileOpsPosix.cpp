@@ -247,13 +247,16 @@ bool syncFile(const std::string &path)
     return file.close() && ok;
 }
 
-void syncFolderOf(const std::string &path)
+bool syncFolderOf(const std::string &path)
 {
     const stdfs::path folder = stdfs::path(path).parent_path();
     Descriptor fd(
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        syncDescriptor(fd.get());
+    if (!fd.valid() || syncDescriptor(fd.get()))
+        return true;
+    // Some file systems cannot sync a folder at all; that says nothing about
+    // the files in it.
+    return errno == EINVAL || errno == ENOTSUP || errno == EROFS || errno == EBADF;
 }
 
 bool renameOver(const std::string &from, const std::string &to, int &error)
@@ -329,19 +332,36 @@ bool copyFileAttributes(const std::string &from, const std::string &to)
     return ::fchmod(target.get(), original.st_mode & 07777) == 0;
 }
 
-FolderLock::FolderLock(const std::string &path)
+FolderLock::FolderLock(const std::string &path) : FolderLock(std::vector<std::string>{path}) {}
+
+FolderLock::FolderLock(const std::vector<std::string> &paths)
 {
-    const stdfs::path folder = stdfs::path(path).parent_path();
-    m_handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Without the lock (a file system that has none) the save still runs.
-    while (m_handle >= 0 && ::flock(m_handle, LOCK_EX) != 0 && errno == EINTR) {
+    for (const std::string &folder : lockOrder(paths)) {
+        const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Without the lock (a file system that has none) the save still runs.
+        while (handle >= 0 && ::flock(handle, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (handle >= 0)
+            m_handles.push_back(handle);
     }
 }
 
 FolderLock::~FolderLock()
 {
-    if (m_handle >= 0)
-        ::close(m_handle);
+    for (auto it = m_handles.rbegin(); it != m_handles.rend(); ++it)
+        ::close(*it);
+}
+
+std::string fileIdentity(const std::string &path)
+{
+    struct stat status
+    {
+    };
+    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+        return {};
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
+           std::to_string(status.st_size) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+           std::to_string(status.st_mtim.tv_nsec);
 }
 
 std::vector<std::string> folderNames(const std::string &folder)

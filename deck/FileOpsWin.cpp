@@ -180,10 +180,11 @@ bool syncFile(const std::string &path)
     return ::_close(fd) == 0 && ok;
 }
 
-void syncFolderOf(const std::string &path)
+bool syncFolderOf(const std::string &path)
 {
     // The file system keeps its folder entries in order on its own.
     (void)path;
+    return true;
 }
 
 bool renameOver(const std::string &from, const std::string &to, int &error)
@@ -239,12 +240,25 @@ bool copyFileAttributes(const std::string &from, const std::string &to)
 
 // A file being replaced here is opened without sharing by the platform
 // itself; the save takes no lock of its own.
-FolderLock::FolderLock(const std::string &path)
+FolderLock::FolderLock(const std::string &path) : FolderLock(std::vector<std::string>{path}) {}
+
+FolderLock::FolderLock(const std::vector<std::string> &paths)
 {
-    (void)path;
+    (void)paths;
 }
 
 FolderLock::~FolderLock() = default;
+
+std::string fileIdentity(const std::string &path)
+{
+    std::error_code error;
+    const stdfs::path file(path);
+    if (path.empty() || !stdfs::exists(file, error))
+        return {};
+    const auto size = stdfs::file_size(file, error);
+    const auto time = stdfs::last_write_time(file, error);
+    return std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
+}
 
 std::vector<std::string> folderNames(const std::string &folder)
 {

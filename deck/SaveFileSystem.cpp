@@ -88,7 +88,7 @@ public:
         return false;
     }
 
-    void syncFolderOf(const std::string &path) override { fileops::syncFolderOf(path); }
+    bool syncFolderOf(const std::string &path) override { return fileops::syncFolderOf(path); }
 
     bool remove(const std::string &path) override { return fileops::removeFile(path); }
 

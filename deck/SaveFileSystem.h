@@ -25,8 +25,13 @@ public:
     virtual bool copyPermissions(const std::string &fromPath, const std::string &toPath) = 0;
     virtual bool rename(const std::string &fromPath, const std::string &toPath) = 0;
     // Makes the renames in the folder holding `path` durable. Called once a
-    // file is in place; a folder that cannot be synced leaves the save done.
-    virtual void syncFolderOf(const std::string &path) { (void)path; }
+    // file is in place; false when the sync failed (errno says why): the
+    // files are in place, but a power cut may still take the change back.
+    virtual bool syncFolderOf(const std::string &path)
+    {
+        (void)path;
+        return true;
+    }
     virtual bool remove(const std::string &path) = 0;
     // Removes what the save kept of the old files once every new file is in
     // place and the record is gone; nothing depends on it any more, so it

@@ -16,6 +16,8 @@ namespace saverecord {
 
 namespace {
 
+// The new content of an interrupted save kept aside by its recovery.
+constexpr std::string_view kInterruptedSuffix = ".interrupted-save";
 constexpr std::string_view kRecordSuffix = ".dizaruvi-save";
 constexpr std::string_view kRecordHeading = "DIZaRuvi save record 2";
 // The heading of records written before the content's hash was taken word
@@ -111,6 +113,8 @@ std::string text(const Record &record)
         written += "recovery " + escaped(file.recovery) + "\n";
         written += "oldlength " + std::to_string(file.old.length) + "\n";
         written += "oldhash " + hashText(file.old.hash) + "\n";
+        if (!file.was.empty())
+            written += "was " + escaped(file.was) + "\n";
     }
     // A record cut short or changed does not pass for a whole one.
     written += "check " + hashText(byteHash(written)) + "\n";
@@ -162,7 +166,7 @@ std::optional<Record> parse(std::string_view text)
             const auto path = unescaped(value);
             if (!path || path->empty())
                 return std::nullopt;
-            record.files.push_back({*path, {}, {}, {}, {}});
+            record.files.push_back({*path, {}, {}, {}, {}, {}});
         } else if (record.files.empty()) {
             return std::nullopt;
         } else {
@@ -174,6 +178,8 @@ std::optional<Record> parse(std::string_view text)
                 file.backup = *path;
             else if (key == "recovery" && path)
                 file.recovery = *path;
+            else if (key == "was" && path && !path->empty())
+                file.was = *path;
             else if (key == "oldlength" && parseNumber(value, 10, number))
                 file.old.length = number;
             else if (key == "oldhash" && parseNumber(value, 16, number))
@@ -200,6 +206,23 @@ std::string inStateFolder(const std::string &deck, SaveFileSystem &fs)
     if (folder.empty())
         return {};
     return (stdfs::path(folder) / (deckKey(deck) + std::string(kRecordSuffix))).string();
+}
+
+std::string interruptedCopy(const std::string &deck, SaveFileSystem &fs)
+{
+    const std::string folder = fs.stateFolder();
+    if (folder.empty())
+        return {};
+    return (stdfs::path(folder) / (deckKey(deck) + "-" + stdfs::path(deck).filename().string() +
+                                   std::string(kInterruptedSuffix)))
+        .string();
+}
+
+std::string interruptedCopy(const std::string &deck)
+{
+    const stdfs::path path(deck);
+    return (path.parent_path() / ("." + path.filename().string() + std::string(kInterruptedSuffix)))
+        .string();
 }
 
 std::string recoveryCopyBase(const std::string &deck, const std::string &target)

@@ -27,6 +27,7 @@ class SaveFileSystem;
 //   recovery <a copy of its old bytes, when written in place>
 //   oldlength <that copy's length>
 //   oldhash <its hash>
+//   was <what identified the file replaced (fileops::fileIdentity), or "-">
 //   ...                           the next "file" line and its lines
 //   check <the hash of every byte above>
 //
@@ -55,8 +56,14 @@ struct File
     std::string backup;
     std::string recovery;
     Fingerprint old; // of its old bytes, kept in `recovery`
+    // The file the save replaces, as it found it (fileops::fileIdentity),
+    // kNoFile when there was none; empty in records written before it was
+    // kept. A target that is no longer that file has moved on since.
+    std::string was;
     bool operator==(const File &) const = default;
 };
+
+inline constexpr const char *kNoFile = "-";
 
 struct Record
 {
@@ -85,6 +92,11 @@ std::optional<Record> parse(std::string_view text);
 // under a name made from the deck's path (empty when there is none).
 std::string besideDeck(const std::string &deck);
 std::string inStateFolder(const std::string &deck, SaveFileSystem &fs);
+// Where the recovery keeps the new content of an interrupted save it could
+// not put in place because a file had moved on: in the user's state folder
+// (empty when there is none), or beside the deck.
+std::string interruptedCopy(const std::string &deck, SaveFileSystem &fs);
+std::string interruptedCopy(const std::string &deck);
 // The base name of the copy of the old bytes of `target`, a file of the save
 // of `deck` written in place, in the user's cache folder.
 std::string recoveryCopyBase(const std::string &deck, const std::string &target);

@@ -51,8 +51,54 @@ bool placeBytes(const std::string &target, const std::string &bytes, SaveFileSys
     return fs.exists(target) && fs.overwrite(target, BytesSource(bytes));
 }
 
+// Whether `target` is still the file the save set out to replace: not
+// replaced since by another save, nor created where there was none. A file
+// the save wrote in place only keeps its place on the disk.
+bool stillTheFileReplaced(const saverecord::File &file)
+{
+    if (file.was.empty())
+        return true; // a record from before identities were kept
+    const std::string now = fileops::fileIdentity(file.target);
+    if (file.was == saverecord::kNoFile)
+        return now.empty();
+    if (file.recovery.empty())
+        return now == file.was;
+    const auto place = [](const std::string &identity) {
+        const std::size_t first = identity.find(':');
+        return identity.substr(0, identity.find(':', first == std::string::npos ? 0 : first + 1));
+    };
+    return place(now) == place(file.was);
+}
+
+// Where the new content of a save that could not be rolled forward onto
+// every file is kept: a file that holds it, or else a copy in the user's
+// state folder (beside the deck when there is none).
+std::string keepNewContent(const saverecord::Record &record, const std::string &bytes,
+                           const std::vector<std::string> &leftAlone, SaveFileSystem &fs)
+{
+    for (const saverecord::File &file : record.files) {
+        if (std::find(leftAlone.begin(), leftAlone.end(), file.target) == leftAlone.end() &&
+            contentMatches(file.target, record.content, record.hashKind, fs))
+            return file.target;
+    }
+    const std::string deck = record.files.front().target;
+    std::string kept = saverecord::interruptedCopy(deck, fs);
+    if (kept.empty() || !fileops::makeFolders(stdfs::path(kept).parent_path().string()))
+        kept = saverecord::interruptedCopy(deck);
+    std::string temporary;
+    if (fs.createTemporary(kept, temporary) && fs.write(temporary, BytesSource(bytes)) &&
+        fs.sync(temporary) && fs.rename(temporary, kept)) {
+        fs.syncFolderOf(kept);
+        return kept;
+    }
+    if (!temporary.empty())
+        fs.remove(temporary);
+    return {};
+}
+
 // Finishes the save a record describes, or puts back what it wrote in place.
-SaveRecovery::Outcome settle(const saverecord::Record &record, SaveFileSystem &fs)
+SaveRecovery::Outcome settle(const saverecord::Record &record, SaveFileSystem &fs,
+                             SaveRecovery &report)
 {
     // Any complete copy of the new content can give it to the others.
     std::string newBytes;
@@ -64,10 +110,16 @@ SaveRecovery::Outcome settle(const saverecord::Record &record, SaveFileSystem &f
     }
 
     bool ok = true;
+    bool changedAny = false;
     if (haveNew) {
         for (const saverecord::File &file : record.files) {
             if (contentMatches(file.target, record.content, record.hashKind, fs))
                 continue;
+            if (!stillTheFileReplaced(file)) {
+                report.leftAsTheyAre.push_back(file.target);
+                continue;
+            }
+            changedAny = true;
             bool placed = false;
             if (contentMatches(file.temporary, record.content, record.hashKind, fs)) {
                 errno = 0;
@@ -76,12 +128,21 @@ SaveRecovery::Outcome settle(const saverecord::Record &record, SaveFileSystem &f
             ok = (placed || placeBytes(file.target, newBytes, fs)) && ok;
             fs.syncFolderOf(file.target);
         }
+        if (!report.leftAsTheyAre.empty()) {
+            report.keptIn = keepNewContent(record, newBytes, report.leftAsTheyAre, fs);
+            // Without a copy kept, the record stays: its temporaries hold the lines.
+            ok = ok && !report.keptIn.empty();
+        }
     } else {
-        // Nothing new is whole: what was written in place gets its old bytes.
+        // Nothing new is whole: what was written in place gets its old bytes,
+        // unless another save has replaced it since.
         for (const saverecord::File &file : record.files) {
             std::string oldBytes;
-            if (file.recovery.empty() || contentMatches(file.target, file.old, record.hashKind, fs))
+            if (file.recovery.empty() ||
+                contentMatches(file.target, file.old, record.hashKind, fs) ||
+                !stillTheFileReplaced(file))
                 continue;
+            changedAny = true;
             ok = contentMatches(file.recovery, file.old, record.hashKind, fs, &oldBytes) &&
                  fs.overwrite(file.target, BytesSource(oldBytes)) && ok;
         }
@@ -94,7 +155,11 @@ SaveRecovery::Outcome settle(const saverecord::Record &record, SaveFileSystem &f
                 fs.remove(*leftover);
         }
     }
-    return haveNew ? SaveRecovery::Outcome::Completed : SaveRecovery::Outcome::Undone;
+    if (!haveNew)
+        return SaveRecovery::Outcome::Undone;
+    if (!changedAny && report.leftAsTheyAre.empty())
+        return SaveRecovery::Outcome::Finished;
+    return SaveRecovery::Outcome::Completed;
 }
 
 void removeOurs(const std::string &folder, const std::vector<std::string> &bases,
@@ -125,7 +190,10 @@ SaveRecovery recoverSaveOf(const std::vector<std::string> &paths, SaveFileSystem
     if (targets.empty() || targets.front().path.empty())
         return report;
     const std::string &deck = targets.front().path;
-    const fileops::FolderLock lock(deck);
+    std::vector<std::string> locked;
+    for (const SavedFile &target : targets)
+        locked.push_back(target.path);
+    const fileops::FolderLock lock(locked);
 
     bool recordLeft = false;
     for (const std::string &recordPath :
@@ -138,7 +206,7 @@ SaveRecovery recoverSaveOf(const std::vector<std::string> &paths, SaveFileSystem
         const std::optional<saverecord::Record> record = saverecord::parse(text);
         SaveRecovery::Outcome outcome = SaveRecovery::Outcome::Undone;
         if (record) {
-            outcome = settle(*record, *fs);
+            outcome = settle(*record, *fs, report);
             for (const saverecord::File &file : record->files)
                 report.files.push_back(file.target);
         } else {

@@ -30,6 +30,12 @@ inline constexpr const char *kQuestionCaption = "DIZaRuvi Question";
 inline constexpr const char *kOverwriteFormat = "%s already exists. Overwrite?";
 inline constexpr const char *kWarningCaption = "DIZaRuvi Warning";
 inline constexpr const char *kErrorSavingFormat = "Error saving %s.";
+// Behind "Error saving": what failed, for the user or support.
+inline constexpr const char *kNoInputFileToSave = "No input file was given to save to.";
+inline constexpr const char *kSaveProblemUnknown = "The system gave no reason.";
+inline constexpr const char *kSaveUnsettled =
+    "Both files hold the new lines, but the save could not make sure of it. Save again to "
+    "be sure.";
 // A save that the end of the program broke off, found at the next start or save.
 inline constexpr const char *kSaveCompletedFormat =
     "The last save was interrupted before it ended. It has now been completed, so these "
@@ -37,6 +43,11 @@ inline constexpr const char *kSaveCompletedFormat =
 inline constexpr const char *kSaveUndoneFormat =
     "The last save was interrupted before it ended and could not be completed. These files "
     "were left as they were before that save:\n\n%s";
+// Another save replaced these files after the interrupted one began.
+inline constexpr const char *kSaveLeftAloneFormat =
+    "The last save was interrupted before it ended. These files have been saved again since, "
+    "so that save was not completed on them and they were left as they are:\n\n%s\n\nThe "
+    "lines of the interrupted save are kept in %s.";
 inline constexpr const char *kSaveUnfinishedFormat =
     "The last save was interrupted before it ended, and it cannot be completed now. These "
     "files may not hold the same lines until it is; it will be tried again at the next start "

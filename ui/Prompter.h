@@ -27,6 +27,16 @@ public:
     virtual Answer show(const std::string &text, const std::string &caption, Buttons buttons,
                         Icon icon, Owner owner = Owner::MainWindow) = 0;
 
+    // The same box with `details` behind its "Show Details..." button: what
+    // went wrong, for the user or support, below the message itself.
+    virtual Answer showWithDetails(const std::string &text, const std::string &details,
+                                   const std::string &caption, Buttons buttons, Icon icon,
+                                   Owner owner = Owner::MainWindow)
+    {
+        (void)details;
+        return show(text, caption, buttons, icon, owner);
+    }
+
     // A box owned by `window`. Stand-ins that only record boxes need not
     // know the window: they are told Owner::Window.
     virtual Answer showOwnedBy(QWidget *window, const std::string &text, const std::string &caption,

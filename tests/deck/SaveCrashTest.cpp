@@ -93,10 +93,10 @@ public:
         }
         return m_real->rename(from, to);
     }
-    void syncFolderOf(const std::string &path) override
+    bool syncFolderOf(const std::string &path) override
     {
         step("syncFolder", path);
-        m_real->syncFolderOf(path);
+        return m_real->syncFolderOf(path);
     }
     bool remove(const std::string &path) override
     {

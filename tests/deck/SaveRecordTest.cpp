@@ -28,12 +28,14 @@ saverecord::Record twoFiles(saverecord::HashKind kind)
          "/home/ann/100% sure/DECK.DAT.Ab12Cd.tmp",
          "/home/ann/100% sure/DECK.DAT.x9Y8z7.tmp",
          "",
-         {}},
+         {},
+         "2049:1835009:5120:1765900000.123456789"},
         {"/srv/line\nend\r/LINSZEQN.DAT",
          "",
          "",
          "/home/ann/.cache/DIZaRuvi/5d3e8a9c-LINSZEQN.DAT.Hj4Kl6.tmp\0\xe9"s,
-         {3014, 0xffffffffffffffff}},
+         {3014, 0xffffffffffffffff},
+         saverecord::kNoFile},
     };
     return record;
 }

@@ -55,7 +55,7 @@ public:
             ::_exit(0);
         return m_real->rename(from, to);
     }
-    void syncFolderOf(const std::string &path) override { m_real->syncFolderOf(path); }
+    bool syncFolderOf(const std::string &path) override { return m_real->syncFolderOf(path); }
     bool remove(const std::string &path) override { return m_real->remove(path); }
     bool exists(const std::string &path) override { return m_real->exists(path); }
     bool canWrite(const std::string &path) override { return m_real->canWrite(path); }
@@ -146,12 +146,17 @@ TEST_F(SaveRecoveryTest, SaveFinishesAnInterruptedSaveFirstThenSaves)
     // recovered or written.
     prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
     prompter.expect("Information", Prompter::Answer::Ok);
+    // Completing it put the other run's lines in the master copy, which the
+    // user had not been asked about; the deck's state was agreed to already.
+    prompter.expect("DIZaRuvi Warning", Prompter::Answer::Yes);
 
     triggerMenu(dlg::ID_FILE_SAVE);
 
-    ASSERT_EQ(prompter.shown().size(), 3u);
+    ASSERT_EQ(prompter.shown().size(), 4u);
     EXPECT_EQ(prompter.shown()[1].text, msg::format(msg::kChangedOnDiskFormat, install.deckPath()));
     EXPECT_EQ(prompter.shown()[2].text, completedText(install));
+    EXPECT_EQ(prompter.shown()[3].text,
+              msg::format(msg::kMasterChangedOnDiskFormat, install.masterPath()));
     const std::string text = joinLines(edited);
     EXPECT_EQ(readFile(install.deckPath()), text);
     EXPECT_EQ(readFile(install.masterPath()), text);

@@ -137,6 +137,16 @@ Prompter::Answer ScriptedPrompter::show(const std::string &text, const std::stri
     return expected.answer;
 }
 
+Prompter::Answer ScriptedPrompter::showWithDetails(const std::string &text,
+                                                   const std::string &details,
+                                                   const std::string &caption, Buttons buttons,
+                                                   Icon icon, Owner owner)
+{
+    const Answer answer = show(text, caption, buttons, icon, owner);
+    m_shown.back().details = details;
+    return answer;
+}
+
 void ScriptedPrompter::verifyDone()
 {
     for (const Expected &expected : m_script)

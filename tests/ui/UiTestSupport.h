@@ -47,6 +47,7 @@ public:
         Buttons buttons;
         Icon icon;
         Owner owner;
+        std::string details = {};
     };
 
     // The next box must carry `caption`; it is answered with `answer`, after
@@ -54,6 +55,9 @@ public:
     void expect(std::string caption, Answer answer, std::function<void()> whileShown = {});
     Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
                 Owner owner) override;
+    Answer showWithDetails(const std::string &text, const std::string &details,
+                           const std::string &caption, Buttons buttons, Icon icon,
+                           Owner owner) override;
 
     const std::vector<Shown> &shown() const { return m_shown; }
     void forget() { m_shown.clear(); }

@@ -45,6 +45,14 @@ Prompter::Answer QtPrompter::show(const std::string &text, const std::string &ca
                    icon);
 }
 
+Prompter::Answer QtPrompter::showWithDetails(const std::string &text, const std::string &details,
+                                             const std::string &caption, Buttons buttons, Icon icon,
+                                             Owner owner)
+{
+    return showBox(owner == Owner::None ? nullptr : m_mainWindow.data(), text, caption, buttons,
+                   icon, details);
+}
+
 Prompter::Answer QtPrompter::showOwnedBy(QWidget *window, const std::string &text,
                                          const std::string &caption, Buttons buttons, Icon icon)
 {
@@ -52,7 +60,8 @@ Prompter::Answer QtPrompter::showOwnedBy(QWidget *window, const std::string &tex
 }
 
 Prompter::Answer QtPrompter::showBox(QWidget *parent, const std::string &text,
-                                     const std::string &caption, Buttons buttons, Icon icon)
+                                     const std::string &caption, Buttons buttons, Icon icon,
+                                     const std::string &details)
 {
     // A box shown in the middle of a long operation takes input, and shows it.
     const NormalCursor normal;
@@ -60,6 +69,8 @@ Prompter::Answer QtPrompter::showBox(QWidget *parent, const std::string &text,
                     QString::fromLocal8Bit(text), standardButtons(buttons), parent);
     if (buttons == Buttons::YesNoDefaultNo || buttons == Buttons::YesNoCancelDefaultNo)
         box.setDefaultButton(QMessageBox::No);
+    if (!details.empty())
+        box.setDetailedText(QString::fromLocal8Bit(details));
     int pressed = 0;
     if (parent) {
         // Modal to its owner only: a box of the load or the save that is

@@ -13,12 +13,15 @@ public:
     QWidget *mainWindow() const { return m_mainWindow.data(); }
     Answer show(const std::string &text, const std::string &caption, Buttons buttons, Icon icon,
                 Owner owner) override;
+    Answer showWithDetails(const std::string &text, const std::string &details,
+                           const std::string &caption, Buttons buttons, Icon icon,
+                           Owner owner) override;
     Answer showOwnedBy(QWidget *window, const std::string &text, const std::string &caption,
                        Buttons buttons, Icon icon) override;
 
 private:
     Answer showBox(QWidget *parent, const std::string &text, const std::string &caption,
-                   Buttons buttons, Icon icon);
+                   Buttons buttons, Icon icon, const std::string &details = {});
 
     QPointer<QWidget> m_mainWindow;
 };

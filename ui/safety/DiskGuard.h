@@ -40,9 +40,21 @@ public:
     // default answer: Enter must not overwrite another program's work.
     // `offerCancel` adds Cancel, for a save that a command runs on its way.
     Answer confirmOverwrite(Prompter &prompter, const std::string &deckPath,
-                            const std::string &masterPath, bool offerCancel = false) const;
+                            const std::string &masterPath, bool offerCancel = false);
+    // Whether both files are still as the last confirmOverwrite found them,
+    // or as the user agreed to overwrite them. The save asks this once it
+    // holds the files' folders, so no other editor's save can land between
+    // the question and the write unnoticed.
+    bool stillAsConfirmed(const std::string &deckPath, const std::string &masterPath) const;
 
 private:
     FileFingerprint m_deck;
     FileFingerprint m_master;
+    FileFingerprint m_deckConfirmed;
+    FileFingerprint m_masterConfirmed;
+    // What the user last agreed to overwrite, until the next load or save:
+    // asked again after another save came between, the same state is not
+    // asked about twice.
+    FileFingerprint m_deckAgreed;
+    FileFingerprint m_masterAgreed;
 };

@@ -37,6 +37,16 @@ private:
     QMetaObject::Connection m_connection;
 };
 
+// What the details of "Error saving" say: the failed step, and whether the
+// files were left as they were.
+std::string saveProblemDetails(const SaveOutcome &outcome)
+{
+    std::string details = outcome.problem.empty() ? msg::kSaveProblemUnknown : outcome.problem;
+    if (outcome.result == SaveOutcome::Result::SavedUnsettled)
+        details += std::string("\n\n") + msg::kSaveUnsettled;
+    return details;
+}
+
 } // namespace
 
 void LoadEquationFile(CDIZaRuviDlg &window)
@@ -92,13 +102,25 @@ void RecoverInterruptedSave(CDIZaRuviDlg &window)
     window.oldCopies().waitUntilDone();
     const SaveRecovery recovery = recoverSaveOf(
         {g_szInputFile, joinPath(g_szLineSizeEqnDir, kMasterFileName)}, window.saveFileSystem());
-    std::string files;
-    for (const std::string &file : recovery.files)
-        files += (files.empty() ? "" : "\n") + file;
+    const auto listed = [](const std::vector<std::string> &paths) {
+        std::string list;
+        for (const std::string &path : paths)
+            list += (list.empty() ? "" : "\n") + path;
+        return list;
+    };
+    const std::string files = listed(recovery.files);
     switch (recovery.outcome) {
     case SaveRecovery::Outcome::None:
+    case SaveRecovery::Outcome::Finished:
         return;
     case SaveRecovery::Outcome::Completed:
+        if (!recovery.leftAsTheyAre.empty()) {
+            window.prompter().show(msg::format(msg::kSaveLeftAloneFormat,
+                                               listed(recovery.leftAsTheyAre), recovery.keptIn),
+                                   msg::kWarningCaption, Prompter::Buttons::Ok,
+                                   Prompter::Icon::Exclamation);
+            return;
+        }
         window.prompter().show(msg::format(msg::kSaveCompletedFormat, files),
                                msg::kInformationCaption, Prompter::Buttons::Ok,
                                Prompter::Icon::Information);
@@ -114,25 +136,27 @@ void RecoverInterruptedSave(CDIZaRuviDlg &window)
     }
 }
 
-int SaveEquationFile(CDIZaRuviDlg &window, bool onTheWay)
+namespace {
+
+// Writes the list to both files once the guard has let it, and again after
+// asking anew when another editor's save landed in between. `outcome`
+// receives what the last try came to.
+int writeBothFiles(CDIZaRuviDlg &window, bool onTheWay, SaveOutcome &outcome)
 {
     Prompter &prompter = window.prompter();
-    if (pathExists(g_szInputFile)) {
-        const WindowCloseWatch watch(&window);
-        const Prompter::Answer answer = prompter.show(
-            msg::format(msg::kOverwriteFormat, g_szInputFile), msg::kWarningCaption,
-            Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, Prompter::Owner::None);
-        if (answer != Prompter::Answer::Yes || watch.closed())
-            return kOverwriteDeclined;
-    }
-    bool saved = false;
-    // Without an input file there is nothing to save to, the master copy
-    // included.
-    if (!g_szInputFile.empty()) {
-        // Checking the files on disk and writing both takes a while with a
-        // large deck; a box shown meanwhile shows the normal pointer.
-        const BusyCursor busy;
-        const std::string masterPath = joinPath(g_szLineSizeEqnDir, kMasterFileName);
+    const std::string masterPath = joinPath(g_szLineSizeEqnDir, kMasterFileName);
+    // Each file is written straight from the deck's lines, a buffer at a
+    // time; the hash the guard keeps is taken as the first is written.
+    const DeckContent content(window.lineModel().lines(), window.lineEnd());
+    SaveRequest request;
+    request.paths = {g_szInputFile, masterPath};
+    request.content = &content;
+    request.fs = window.saveFileSystem();
+    request.oldCopies = &window.oldCopies();
+    request.stillAsChecked = [&window, &masterPath] {
+        return window.diskGuard().stillAsConfirmed(g_szInputFile, masterPath);
+    };
+    for (;;) {
         // Another program's change to either file is not overwritten unasked;
         // keeping it writes nothing and keeps the edits for another try.
         const WindowCloseWatch watch(&window);
@@ -144,21 +168,54 @@ int SaveEquationFile(CDIZaRuviDlg &window, bool onTheWay)
             return kOtherChangeKept;
         if (guard == DiskGuard::Answer::Cancel)
             return kSaveCancelled;
-        // Each file is written straight from the deck's lines, a buffer at a
-        // time; the hash the guard keeps is taken as the first is written.
-        const DeckContent content(window.lineModel().lines(), window.lineEnd());
         RecoverInterruptedSave(window);
-        std::uint64_t hash = 0;
-        saved = saveContentAtomically({g_szInputFile, masterPath}, content, window.saveFileSystem(),
-                                      &hash, &window.oldCopies());
-        if (saved) {
-            window.diskGuard().rememberSaved(g_szInputFile, masterPath, hash);
-            window.history().markSaved();
-        }
+        outcome = saveContent(request);
+        if (outcome.result != SaveOutcome::Result::Refused)
+            break;
+        // Another editor saved between the question and the write: the
+        // guard now sees that change and asks about it.
     }
-    if (!saved) {
-        prompter.show(msg::format(msg::kErrorSavingFormat, g_szInputFile), msg::kWarningCaption,
-                      Prompter::Buttons::Ok, Prompter::Icon::Exclamation, Prompter::Owner::None);
+    if (outcome.filesHoldContent())
+        window.diskGuard().rememberSaved(g_szInputFile, masterPath, outcome.hash);
+    if (outcome.result != SaveOutcome::Result::Saved)
+        return kSaveFailed;
+    window.history().markSaved();
+    return kSaved;
+}
+
+} // namespace
+
+int SaveEquationFile(CDIZaRuviDlg &window, bool onTheWay)
+{
+    Prompter &prompter = window.prompter();
+    if (pathExists(g_szInputFile)) {
+        const WindowCloseWatch watch(&window);
+        const Prompter::Answer answer = prompter.show(
+            msg::format(msg::kOverwriteFormat, g_szInputFile), msg::kWarningCaption,
+            Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, Prompter::Owner::None);
+        if (answer != Prompter::Answer::Yes || watch.closed())
+            return kOverwriteDeclined;
+    }
+    SaveOutcome outcome;
+    int result = kSaveFailed;
+    // Without an input file there is nothing to save to, the master copy
+    // included.
+    if (g_szInputFile.empty()) {
+        outcome.problem = msg::kNoInputFileToSave;
+    } else {
+        // Checking the files on disk and writing both takes a while with a
+        // large deck; a box shown meanwhile shows the normal pointer.
+        const BusyCursor busy;
+        result = writeBothFiles(window, onTheWay, outcome);
+        if (result != kSaved && result != kSaveFailed)
+            return result;
+    }
+    if (result == kSaveFailed) {
+        // The spec's words, and behind them what went wrong where.
+        prompter.showWithDetails(msg::format(msg::kErrorSavingFormat, g_szInputFile),
+                                 saveProblemDetails(outcome), msg::kWarningCaption,
+                                 Prompter::Buttons::Ok, Prompter::Icon::Exclamation,
+                                 Prompter::Owner::None);
         return kSaveFailed;
     }
     g_bModified = 0;
