@@ -99,8 +99,11 @@ bool FaultyFileSystem::pass(SaveCall call, const std::string &path)
         (m_fault->folder.empty() ? inAll == m_fault->number
                                  : folder == m_fault->folder && record == m_fault->record &&
                                        inFolder == m_fault->number);
-    if (fails)
+    if (fails) {
         m_reached = true;
+        // As the real call fails: with the system's reason.
+        errno = m_diskFull ? ENOSPC : EIO;
+    }
     return !fails;
 }
 

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifdef __linux__
@@ -99,6 +100,14 @@ TEST_P(SaveFaultTest, LeavesBothFilesTheFlagAndNoTemporary)
     EXPECT_EQ(error.buttons, Prompter::Buttons::Ok);
     EXPECT_EQ(error.icon, Prompter::Icon::Exclamation);
     EXPECT_EQ(error.owner, Prompter::Owner::None);
+    // Behind it, the cause: the file the failed step worked on and the
+    // system's words for what went wrong.
+    const std::string folder =
+        fault.step.side == Side::Master ? install.lineSizeEqnDir() : deckFolder(install);
+    const int cause = fault.step.call == Call::CanWrite ? EACCES : fault.diskFull ? ENOSPC : EIO;
+    EXPECT_NE(error.details.find(folder), std::string::npos) << error.details;
+    EXPECT_NE(error.details.find(std::generic_category().message(cause)), std::string::npos)
+        << error.details;
     EXPECT_EQ(foldersOf(install), before);
     EXPECT_EQ(g_bModified, 1);
     EXPECT_EQ(listLines(), edited);
