@@ -1,5 +1,6 @@
 #include "ui/Messages.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace msg {
@@ -31,6 +32,20 @@ std::string format(const char *format, const std::string &first, const std::stri
     const std::size_t next = replaceNext(text, 0, first);
     if (next != std::string::npos)
         replaceNext(text, next, second);
+    return text;
+}
+
+std::string formatEach(const char *format, std::initializer_list<std::string> values)
+{
+    std::string text = format;
+    std::size_t from = 0;
+    for (const std::string &value : values) {
+        const std::size_t at = std::min(text.find("%s", from), text.find("%d", from));
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // Every text the program shows the user, with its caption.
@@ -30,6 +31,9 @@ inline constexpr const char *kQuestionCaption = "DIZaRuvi Question";
 inline constexpr const char *kOverwriteFormat = "%s already exists. Overwrite?";
 inline constexpr const char *kWarningCaption = "DIZaRuvi Warning";
 inline constexpr const char *kErrorSavingFormat = "Error saving %s.";
+// A second editor started on a deck another running editor has open.
+inline constexpr const char *kAlreadyOpenFormat =
+    "%s is already open in another DIZaRuvi window (process %d on %s).\n\nOpen it anyway?";
 // Behind "Error saving": what failed, for the user or support.
 inline constexpr const char *kNoInputFileToSave = "No input file was given to save to.";
 inline constexpr const char *kSaveProblemUnknown = "The system gave no reason.";
@@ -157,5 +161,7 @@ inline constexpr const char *kCaretPlaceFormat = "column %s of %s, %s left";
 std::string format(const char *format, const std::string &value);
 // The same with two "%s" in turn.
 std::string format(const char *format, const std::string &first, const std::string &second);
+// Replaces each "%s" or "%d" of `format` in turn with the next of `values`.
+std::string formatEach(const char *format, std::initializer_list<std::string> values);
 
 } // namespace msg

@@ -24,9 +24,20 @@ FileState fileState(const stdfs::path &path)
 Folder folderState(const stdfs::path &folder)
 {
     Folder files;
-    for (const auto &entry : stdfs::directory_iterator(folder))
-        files[entry.path().filename().string()] = fileState(entry.path());
+    for (const auto &entry : stdfs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        // The mark of the deck open in the window is there as long as the
+        // window is, whatever its commands do.
+        if (!name.ends_with(kOpenMarkSuffix))
+            files[name] = fileState(entry.path());
+    }
     return files;
+}
+
+std::set<std::string> deckAndOpenMark(const TestInstall &install)
+{
+    const std::string deck = stdfs::path(install.deckPath()).filename().string();
+    return {deck, "." + deck + kOpenMarkSuffix};
 }
 
 std::string deckFolder(const TestInstall &install)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@ FileState fileState(const std::filesystem::path &path);
 // entry, a file emptied or half-written as other bytes.
 using Folder = std::map<std::string, FileState>;
 
+inline constexpr const char *kOpenMarkSuffix = ".dizaruvi-open";
+
+// Leaves out the window's mark of the deck it has open.
 Folder folderState(const std::filesystem::path &folder);
+// The names in the deck's folder: the deck and the window's mark of it.
+std::set<std::string> deckAndOpenMark(const TestInstall &install);
 
 std::string deckFolder(const TestInstall &install);
 

@@ -3,6 +3,8 @@
 
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/ui/FolderState.h"
+
 #include "deck/AtomicSave.h"
 #include "deck/BackgroundRemover.h"
 #include "deck/SaveFileSystem.h"
@@ -104,7 +106,7 @@ TEST_F(SaveRecoveryTest, StartFinishesAnInterruptedSaveAndSaysSoOnce)
     EXPECT_EQ(listLines(), (std::vector<std::string>{"* SAVED BEFORE THE CRASH", "* SECOND LINE"}));
     EXPECT_EQ(readFile(install.masterPath()), saved);
     EXPECT_EQ(folderEntries(stdfs::path(install.deckPath()).parent_path()),
-              std::set<std::string>{stdfs::path(install.deckPath()).filename().string()});
+              deckAndOpenMark(install));
     EXPECT_EQ(folderEntries(install.lineSizeEqnDir()), std::set<std::string>{"LINSZEQN.DAT"});
 
     // Once: a reload and a save find nothing more to tell.
@@ -130,7 +132,7 @@ TEST_F(SaveRecoveryTest, SaveLeavesOnlyTheTwoFilesOnceItsOldCopiesAreRemoved)
     window().oldCopies().waitUntilDone();
 
     EXPECT_EQ(folderEntries(stdfs::path(install.deckPath()).parent_path()),
-              std::set<std::string>{stdfs::path(install.deckPath()).filename().string()});
+              deckAndOpenMark(install));
     EXPECT_EQ(folderEntries(install.lineSizeEqnDir()), std::set<std::string>{"LINSZEQN.DAT"});
 }
 

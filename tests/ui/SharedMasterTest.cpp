@@ -5,6 +5,8 @@
 
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/ui/FolderState.h"
+
 #include "deck/AtomicSave.h"
 #include "tests/support/Printing.h"
 #include "tests/support/ScratchFolder.h"
@@ -168,7 +170,7 @@ TEST_F(SharedMasterTest, ASaveWhoseRecordStaysSaysSoAndIsNoInterruptedSaveLater)
     RecoverInterruptedSave(window());
     EXPECT_TRUE(prompter.shown().empty());
     EXPECT_EQ(testsupport::folderEntries(stdfs::path(install.deckPath()).parent_path()),
-              std::set<std::string>{stdfs::path(install.deckPath()).filename().string()});
+              deckAndOpenMark(install));
     // And the next save is not taken for another program's change.
     prompter.expect(kWarning, Prompter::Answer::Yes);
     triggerMenu(dlg::ID_FILE_SAVE);

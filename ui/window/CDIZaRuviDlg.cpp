@@ -3,7 +3,9 @@
 #include "deck/BackgroundRemover.h"
 #include "deck/CardLine.h"
 #include "deck/FileOps.h"
+#include "deck/OpenDeckMarker.h"
 #include "deck/Paths.h"
+#include "deck/SaveFileSystem.h"
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
 #include "startup/StartupCore.h"
@@ -293,6 +295,26 @@ void CDIZaRuviDlg::fatalRegistryError()
     m_environment.exitProcess(100);
 }
 
+bool CDIZaRuviDlg::markDeckOpen()
+{
+    const std::string stateFolder =
+        saveFileSystem() ? saveFileSystem()->stateFolder() : fileops::userStateFolder();
+    m_openMarker = std::make_unique<OpenDeckMarker>(g_szInputFile, stateFolder);
+    const std::vector<ProcessIdentity> others = m_openMarker->othersWithTheDeckOpen();
+    if (!others.empty()) {
+        const ProcessIdentity &other = others.front();
+        const std::string text = msg::formatEach(
+            msg::kAlreadyOpenFormat, {g_szInputFile, std::to_string(other.pid), other.host});
+        if (prompter().show(text, msg::kWarningCaption, Prompter::Buttons::YesNo,
+                            Prompter::Icon::Exclamation,
+                            Prompter::Owner::None) != Prompter::Answer::Yes)
+            return false;
+    }
+    // A deck that cannot be marked still opens: the mark only warns.
+    m_openMarker->markOpen();
+    return true;
+}
+
 bool CDIZaRuviDlg::OnInitDialog()
 {
     InstallFolders folders;
@@ -326,6 +348,10 @@ bool CDIZaRuviDlg::OnInitDialog()
 
     g_szInputFile = *inputPath;
     m_szSymbolsFile = symbolsPath;
+    if (!markDeckOpen()) {
+        m_environment.exitProcess(0);
+        return false;
+    }
     RecoverInterruptedSave(*this);
     LoadEquationFile(*this);
     LoadSymbols();

@@ -14,6 +14,7 @@
 class BackgroundRemover;
 class DeckHistory;
 class DiskGuard;
+class OpenDeckMarker;
 class DeckNavigator;
 class FieldEdit;
 class FocusFallback;
@@ -132,6 +133,10 @@ private:
     // Empties every field but the equation; the combo boxes show nothing.
     void clearItemFields();
     void fatalRegistryError();
+    // Marks the deck open in this editor, first asking whether to open it
+    // at all when another running editor has it open; false: the user
+    // chose not to.
+    bool markDeckOpen();
     void addSystemMenuAbout();
     void buildFormChangeMark();
     // The form now shows what its line holds: nothing in it is unapplied.
@@ -149,6 +154,7 @@ private:
     DeckHistory *m_history = nullptr;
     std::unique_ptr<DiskGuard> m_diskGuard;
     std::unique_ptr<BackgroundRemover> m_oldCopies;
+    std::unique_ptr<OpenDeckMarker> m_openMarker;
     DeckNavigator *m_navigator = nullptr;
     FocusFallback *m_focusFallback = nullptr;
 
