@@ -367,7 +367,9 @@ void DeckCheckWindow::startRun()
     m_run = std::make_unique<BackgroundRun>();
     BackgroundRun *run = m_run.get();
     run->copy = m_model.lines();
-    run->thread.reset(QThread::create([this, run] {
+    run->thread.reset(QThread::create([this, run, beforeRun = m_beforeRun] {
+        if (beforeRun)
+            beforeRun();
         auto state = std::make_unique<DeckCheckState>(
             run->copy,
             [this, run](std::vector<DeckProblem> found) {

@@ -40,7 +40,13 @@ public:
 
     // Decks of at least this many lines are checked off the window's thread.
     static constexpr int kBackgroundLines = 100000;
-    void setBackgroundLines(int lines) { m_backgroundLines = lines; }
+    // `beforeRun`, for tests, is called on the check's thread before it
+    // reads the deck.
+    void setBackgroundLines(int lines, std::function<void()> beforeRun = {})
+    {
+        m_backgroundLines = lines;
+        m_beforeRun = std::move(beforeRun);
+    }
 
     // Shows the window with the deck checked.
     void showChecked();
@@ -110,6 +116,7 @@ private:
     QLabel *m_status = nullptr;
     QPushButton *m_recheck = nullptr;
     int m_backgroundLines = kBackgroundLines;
+    std::function<void()> m_beforeRun;
     // The checked deck, kept up to date; none until the whole deck is checked.
     std::unique_ptr<DeckCheckState> m_state;
     std::unique_ptr<BackgroundRun> m_run;
