@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <future>
@@ -58,7 +59,7 @@ protected:
     // A click on a row of the problem list.
     void clickProblem(int row)
     {
-        QListView *problems = checkWindow().problemList();
+        QTableView *problems = checkWindow().problemList();
         const QModelIndex index = problems->model()->index(row, 0);
         problems->scrollTo(index);
         QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
@@ -69,7 +70,7 @@ protected:
     // row selected.
     QString selectedProblem()
     {
-        QListView *problems = checkWindow().problemList();
+        QTableView *problems = checkWindow().problemList();
         const QModelIndexList selected = problems->selectionModel()->selectedIndexes();
         if (selected.size() != 1 || selected.front() != problems->currentIndex())
             return QString("<%1 selected, current row %2>")
@@ -138,7 +139,7 @@ TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
 TEST_F(DeckCheckWindowTest, DoubleClickOrEnterShowsTheLine)
 {
     QTest::keyClick(&window(), Qt::Key_F7);
-    QListView *list = checkWindow().problemList();
+    QTableView *list = checkWindow().problemList();
     const QModelIndex third = list->model()->index(2, 0);
     const QPoint at = list->visualRect(third).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);

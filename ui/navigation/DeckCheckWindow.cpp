@@ -7,9 +7,11 @@
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -193,10 +195,13 @@ public:
             m_rows = m_state->rowCount();
             endRemoveRows();
         }
-        // The rows from the change on may name other line numbers now.
-        if (m_rows > change.firstRow)
-            emit dataChanged(index(first), index(static_cast<int>(m_rows) - 1), {Qt::DisplayRole});
+        // The view works out the place of every row a dataChanged names:
+        // a few are named, a long stretch is left to the caller's repaint.
+        if (after > 0 && after <= kNamedRows)
+            emit dataChanged(index(first), index(first + after - 1), {Qt::DisplayRole});
     }
+
+    static constexpr int kNamedRows = 64;
 
 private:
     const DeckCheckState *m_state = nullptr;
@@ -231,9 +236,18 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
 {
     setWindowTitle(QString::fromLatin1(msg::kDeckCheckCaption));
     setModal(false);
-    m_list = new QListView(this);
+    m_list = new QTableView(this);
     m_list->setModel(m_problems);
-    m_list->setUniformItemSizes(true);
+    m_list->horizontalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 2);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setTabKeyNavigation(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_summary = new QLabel(this);
     m_status = new QLabel(this);
@@ -257,7 +271,7 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
 
     connect(m_recheck, &QPushButton::clicked, this, &DeckCheckWindow::recheck);
     connect(close, &QPushButton::clicked, this, &DeckCheckWindow::reject);
-    connect(m_list, &QListView::activated, this, &DeckCheckWindow::activate);
+    connect(m_list, &QAbstractItemView::activated, this, &DeckCheckWindow::activate);
     connect(&model, &QAbstractItemModel::modelReset, this, &DeckCheckWindow::deckReset);
     // The line model changes one line at a time.
     connect(&model, &QAbstractItemModel::rowsInserted, this,
@@ -314,7 +328,9 @@ void DeckCheckWindow::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     // A closed window follows no edits: it checks the deck whole when it
-    // opens again.
+    // opens again. One only minimized with the main window still does.
+    if (event->spontaneous())
+        return;
     cancelRun();
     m_state.reset();
     m_problems->show(nullptr);
@@ -486,6 +502,12 @@ void DeckCheckWindow::lineChanged(Edit edit, int row)
     m_updating = true;
     m_problems->changed(change);
     m_updating = false;
+    // The rows after the change name the lines they moved to, a second
+    // descriptor the first one's new place: the rows in sight are drawn
+    // again from the kept check, unless all of them come before it.
+    const int lastShown = m_list->rowAt(m_list->viewport()->height() - 1);
+    if (lastShown < 0 || change.firstRow <= static_cast<std::size_t>(lastShown))
+        m_list->viewport()->update();
     reselect(false);
     showSummary();
 }

@@ -13,7 +13,7 @@
 
 class LineListModel;
 class QLabel;
-class QListView;
+class QTableView;
 class QPushButton;
 class ProblemListModel;
 
@@ -62,7 +62,10 @@ public:
     // list. -1 when there is none.
     int stepFrom(int line, bool forward);
 
-    QListView *problemList() const { return m_list; }
+    // A table of one column without headers, which reads as a list: its
+    // rows are laid out without a pass over them all, as a list view's are
+    // after every insert and remove.
+    QTableView *problemList() const { return m_list; }
     QPushButton *recheckButton() const { return m_recheck; }
     QLabel *summary() const { return m_summary; }
     // A line of its own beside the summary, for what stepping through the
@@ -111,7 +114,7 @@ private:
     const LineListModel &m_model;
     std::function<void(int)> m_showLine;
     ProblemListModel *m_problems = nullptr;
-    QListView *m_list = nullptr;
+    QTableView *m_list = nullptr;
     QLabel *m_summary = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_recheck = nullptr;
