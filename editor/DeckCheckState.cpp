@@ -24,9 +24,13 @@ std::int32_t itemKey(std::string_view item)
 
 std::string itemText(std::int32_t key)
 {
-    std::string digits = std::to_string(key % kRefNoValues);
-    return std::string(1, key >= kRefNoValues ? 'D' : 'L') + std::string(4 - digits.size(), '0') +
-           digits;
+    std::string text = "L0000";
+    if (key >= kRefNoValues)
+        text[0] = 'D';
+    int number = key % kRefNoValues;
+    for (std::size_t i = text.size() - 1; i > 0; --i, number /= 10)
+        text[i] = static_cast<char>('0' + number % 10);
+    return text;
 }
 
 std::uint8_t faultCode(DeckFault fault)
@@ -140,6 +144,7 @@ DeckCheckState::Change DeckCheckState::lineInserted(const LineList &lines, std::
     }
     setOwn(index, line);
     recompile(lines, index, index + 1, span);
+    m_firstMoved = true;
     return finish(span, oldRows);
 }
 
@@ -160,6 +165,7 @@ DeckCheckState::Change DeckCheckState::lineRemoved(const LineList &lines, std::s
         span.add(next, next + 1);
     }
     recompile(lines, index, index, span);
+    m_firstMoved = true;
     return finish(span, oldRows);
 }
 
@@ -257,6 +263,7 @@ DeckCheckState::Change DeckCheckState::finish(const Span &span, std::size_t oldR
 {
     renumberRows();
     Change change;
+    change.renumbered = std::exchange(m_firstMoved, false);
     change.first = span.first;
     change.last = span.last;
     change.firstRow = rowsBefore(span.first);
@@ -274,6 +281,7 @@ void DeckCheckState::addDescriptor(std::size_t line, std::int32_t key, Span &spa
     const std::size_t first = m_firstDescriptor[key];
     if (first == kNone || line < first) {
         m_firstDescriptor[key] = line;
+        m_firstMoved = true;
         setSecond(line, false);
         if (first != kNone) {
             setSecond(first, true);
@@ -297,6 +305,7 @@ void DeckCheckState::dropDescriptor(std::size_t line, std::int32_t key, Span &sp
         return;
     const std::size_t next = nextDescriptor(key, line + 1);
     m_firstDescriptor[key] = next;
+    m_firstMoved = true;
     setSecond(next, false);
     span.add(next, next + 1);
 }

@@ -35,6 +35,9 @@ public:
         std::size_t firstRow = 0;
         std::size_t oldRows = 0;
         std::size_t newRows = 0;
+        // Whether rows outside the span name other line numbers now: lines
+        // came or went, or an item's first descriptor moved.
+        bool renumbered = false;
     };
 
     // Blocks are cut to about this many lines; tests of the cuts take fewer.
@@ -156,6 +159,8 @@ private:
     std::size_t m_lineCount = 0;
     std::size_t m_rowCount = 0;
     std::size_t m_refusals = 0;
+    // An item's first descriptor moved during the change being made.
+    bool m_firstMoved = false;
     // By descriptor key: the line of the item's first descriptor (none:
     // lineCount's limit, -1) and how many it has.
     std::vector<std::size_t> m_firstDescriptor;

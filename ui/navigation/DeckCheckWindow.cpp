@@ -250,6 +250,8 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_summary = new QLabel(this);
+    // A count that changes with an edit does not lay the window out again.
+    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status = new QLabel(this);
     m_recheck = new QPushButton(QString::fromLatin1(msg::kRecheckButton), this);
     auto *close = new QPushButton(QString::fromLatin1(msg::kCloseButton), this);
@@ -505,8 +507,11 @@ void DeckCheckWindow::lineChanged(Edit edit, int row)
     // The rows after the change name the lines they moved to, a second
     // descriptor the first one's new place: the rows in sight are drawn
     // again from the kept check, unless all of them come before it.
-    const int lastShown = m_list->rowAt(m_list->viewport()->height() - 1);
-    if (lastShown < 0 || change.firstRow <= static_cast<std::size_t>(lastShown))
+    const int bottom = m_list->rowAt(m_list->viewport()->height() - 1);
+    const std::size_t lastShown =
+        bottom >= 0 ? static_cast<std::size_t>(bottom) : m_problems->rows();
+    if ((change.renumbered || change.oldRows != 0 || change.newRows != 0) &&
+        change.firstRow <= lastShown)
         m_list->viewport()->update();
     reselect(false);
     showSummary();
