@@ -63,8 +63,8 @@ void checkAgrees(const DeckCheckState &state, const LineList &deck)
         for (const auto *list : {&rows, &expected}) {
             std::fprintf(stderr, list == &rows ? "kept:\n" : "full check:\n");
             for (const DeckProblem &p : *list)
-                std::fprintf(stderr, "  line %zu rule %d fault %d other %zu\n", p.line,
-                             int(p.rule), int(p.fault), p.otherLine);
+                std::fprintf(stderr, "  line %zu rule %d fault %d other %zu\n", p.line, int(p.rule),
+                             int(p.fault), p.otherLine);
         }
     }
     FUZZ_CHECK(rows == expected);
