@@ -106,6 +106,8 @@ int Benchmark::run()
             measureFind(session, deck, lines);
         if (m_options.wants("check"))
             measureCheck(session, lines);
+        if (m_options.wants("checkedits"))
+            measureCheckEdits(session, lines);
         if (m_options.wants("safety"))
             measureSafetyNet(session, deck, lines);
         if (m_options.wants("held"))

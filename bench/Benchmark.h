@@ -14,7 +14,7 @@
 // One run of the benchmark: the decks generated, each group of rows measured
 // on them, the table and its notes printed. Each group of rows is measured in
 // a source of its own (LoadRows.cpp, SaveRows.cpp, MemoryRows.cpp,
-// CommandRows.cpp, FindCheckRows.cpp, SafetyRows.cpp, HeldRows.cpp).
+// CommandRows.cpp, FindCheckRows.cpp, CheckEditRows.cpp, SafetyRows.cpp, HeldRows.cpp).
 
 struct Options
 {
@@ -22,7 +22,7 @@ struct Options
     std::string deckFolder; // empty: a temporary folder
     int startupRuns = 15;
     // The groups of rows to measure (load, save, memory, load-peak, commands,
-    // find, check, safety, held, startup); empty: all.
+    // find, check, checkedits, safety, held, startup); empty: all.
     std::vector<std::string> only;
 
     bool wants(const std::string &group) const
@@ -66,6 +66,7 @@ private:
     void measureCommands(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
     void measureFind(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
     void measureCheck(EditorSession &session, std::size_t lines);
+    void measureCheckEdits(EditorSession &session, std::size_t lines);
     void measureStartupTime();
     void measureSafetyNet(EditorSession &session, const GeneratedDeck &deck, std::size_t lines);
     void measureLongOperations(EditorSession &session, const std::string &deckPath,

@@ -1,13 +1,11 @@
 // Find's search for a text the deck does not hold, beside the C library's
-// byte search, and the Deck Check window's recheck.
+// byte search.
 
 #include "bench/Benchmark.h"
 #include "bench/Measure.h"
 #include "bench/PlainReferences.h"
 #include "deck/LineList.h"
 #include "deck/LineSearch.h"
-#include "ui/navigation/DeckCheckWindow.h"
-#include "ui/navigation/DeckNavigator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,25 +68,4 @@ void Benchmark::measureFind(EditorSession &session, const GeneratedDeck &deck, s
                       sizeText(lines).c_str(), measure::median(standard));
         m_notes.emplace_back(note);
     }
-}
-
-void Benchmark::measureCheck(EditorSession &session, std::size_t lines)
-{
-    // The check as the Deck Check window runs it after a change: the whole
-    // deck checked and the problem list refilled.
-    DeckCheckWindow &window = session.window().navigator().checkWindow();
-    const int repeats = repeatsFor(lines, 11, 5);
-    std::vector<double> figure;
-    for (int i = 0; i < repeats; ++i)
-        figure.push_back(measure::timeOnce([&] { window.recheck(); }));
-    ResultRow row;
-    row.measure = "Check Deck (recheck)";
-    row.lines = sizeText(lines);
-    row.figure = measure::median(figure);
-    row.unit = "ms";
-    row.goal = ResultRow::Goal::AbsoluteBelow;
-    row.limit = 1000.0;
-    m_table.add(row);
-    m_notes.push_back("check deck, " + sizeText(lines) +
-                      " lines: " + std::to_string(window.problems().size()) + " problems");
 }

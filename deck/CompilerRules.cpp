@@ -3,7 +3,7 @@
 #include "deck/CardLine.h"
 
 #include <algorithm>
-#include <optional>
+#include <utility>
 
 namespace {
 
@@ -27,124 +27,125 @@ std::string_view trimRight(std::string_view text)
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-// An equation line and its continuations, checked and listed as one text.
-struct OpenEquation
+char dataTypeOf(std::string_view line)
 {
-    std::string item; // card type and reference number
-    std::size_t firstIndex = 0;
-    std::string text; // only when the outputs are listed
-    int depth = 0;
-    bool failed = false;
-};
-
-class Compiler
-{
-public:
-    explicit Compiler(CompilerOutput output) : m_listOutputs(output == CompilerOutput::Everything)
-    {
-    }
-
-    CompiledDeck run(const LineList &lines)
-    {
-        std::size_t index = 0;
-        for (const std::string_view line : lines) {
-            if (isItemLine(line))
-                readItemLine(index, line);
-            ++index;
-        }
-        closeEquation();
-        std::stable_sort(
-            m_deck.errors.begin(), m_deck.errors.end(),
-            [](const DeckError &a, const DeckError &b) { return a.lineNumber < b.lineNumber; });
-        return std::move(m_deck);
-    }
-
-private:
-    void fail(std::size_t index, DeckFault fault) { m_deck.errors.push_back({index + 1, fault}); }
-
-    void readItemLine(std::size_t index, std::string_view line)
-    {
-        const std::string_view item = line.substr(0, card::kRefNo.first + card::kRefNo.width - 1);
-        const std::string_view dataType = card::field(line, card::kDataType);
-        const char type = dataType.empty() ? ' ' : dataType[0];
-        const bool continuesEquation = m_equation && m_equation->item == item;
-        if (type != card::kContinuation)
-            closeEquation();
-
-        if (!isFourDigits(card::field(line, card::kRefNo))) {
-            closeEquation();
-            fail(index, DeckFault::RefNoNotFourDigits);
-            return;
-        }
-        if (type != card::kDescriptor && type != card::kEquationLine &&
-            type != card::kContinuation) {
-            fail(index, DeckFault::UnknownDataType);
-            return;
-        }
-        if (type == card::kDescriptor) {
-            if (m_listOutputs)
-                listDescriptor(item, line);
-            return;
-        }
-        if (type == card::kContinuation && !continuesEquation) {
-            closeEquation();
-            fail(index, DeckFault::OrphanContinuation);
-            return;
-        }
-        if (type == card::kEquationLine)
-            m_equation = OpenEquation{std::string(item), index, {}, 0, false};
-        readEquationText(index, card::field(line, kCompiledEquation));
-    }
-
-    void listDescriptor(std::string_view item, std::string_view line)
-    {
-        const std::string_view rest = line.size() > card::kDescription.first - 1
-                                          ? line.substr(card::kDescription.first - 1)
-                                          : std::string_view();
-        m_deck.descriptors.push_back(std::string(item) + ' ' + std::string(trimRight(rest)));
-    }
-
-    void readEquationText(std::size_t index, std::string_view text)
-    {
-        OpenEquation &equation = *m_equation;
-        if (m_listOutputs) {
-            if (!equation.text.empty())
-                equation.text += ' ';
-            equation.text += trimRight(text);
-        }
-        for (char c : text) {
-            if (equation.failed)
-                break;
-            if (c == '(') {
-                ++equation.depth;
-            } else if (c == ')' && --equation.depth < 0) {
-                equation.failed = true;
-                fail(index, DeckFault::UnopenedParenthesis);
-            }
-        }
-    }
-
-    void closeEquation()
-    {
-        if (!m_equation)
-            return;
-        if (!m_equation->failed && m_equation->depth > 0)
-            fail(m_equation->firstIndex, DeckFault::UnclosedParenthesis);
-        else if (!m_equation->failed && m_listOutputs)
-            m_deck.equations.push_back(m_equation->item + ' ' + m_equation->text);
-        m_equation.reset();
-    }
-
-    const bool m_listOutputs;
-    std::optional<OpenEquation> m_equation;
-    CompiledDeck m_deck;
-};
+    const std::string_view dataType = card::field(line, card::kDataType);
+    return dataType.empty() ? ' ' : dataType[0];
+}
 
 } // namespace
 
+void CompilerReading::read(std::size_t index, std::string_view line)
+{
+    if (isItemLine(line))
+        readItemLine(index, line);
+}
+
+std::vector<DeckError> CompilerReading::takeErrors()
+{
+    return std::exchange(m_deck.errors, {});
+}
+
+CompiledDeck CompilerReading::finish()
+{
+    closeEquation();
+    std::stable_sort(
+        m_deck.errors.begin(), m_deck.errors.end(),
+        [](const DeckError &a, const DeckError &b) { return a.lineNumber < b.lineNumber; });
+    return std::move(m_deck);
+}
+
+void CompilerReading::readItemLine(std::size_t index, std::string_view line)
+{
+    const std::string_view item = line.substr(0, card::kRefNo.first + card::kRefNo.width - 1);
+    const char type = dataTypeOf(line);
+    const bool continuesEquation = m_equation && m_equation->item == item;
+    if (type != card::kContinuation)
+        closeEquation();
+
+    if (!isFourDigits(card::field(line, card::kRefNo))) {
+        closeEquation();
+        fail(index, DeckFault::RefNoNotFourDigits);
+        return;
+    }
+    if (type != card::kDescriptor && type != card::kEquationLine && type != card::kContinuation) {
+        fail(index, DeckFault::UnknownDataType);
+        return;
+    }
+    if (type == card::kDescriptor) {
+        if (m_listOutputs)
+            listDescriptor(item, line);
+        return;
+    }
+    if (type == card::kContinuation && !continuesEquation) {
+        closeEquation();
+        fail(index, DeckFault::OrphanContinuation);
+        return;
+    }
+    if (type == card::kEquationLine)
+        m_equation = OpenEquation{std::string(item), index, {}, 0, false};
+    readEquationText(index, card::field(line, kCompiledEquation));
+}
+
+void CompilerReading::listDescriptor(std::string_view item, std::string_view line)
+{
+    const std::string_view rest = line.size() > card::kDescription.first - 1
+                                      ? line.substr(card::kDescription.first - 1)
+                                      : std::string_view();
+    m_deck.descriptors.push_back(std::string(item) + ' ' + std::string(trimRight(rest)));
+}
+
+void CompilerReading::readEquationText(std::size_t index, std::string_view text)
+{
+    OpenEquation &equation = *m_equation;
+    if (m_listOutputs) {
+        if (!equation.text.empty())
+            equation.text += ' ';
+        equation.text += trimRight(text);
+    }
+    for (char c : text) {
+        if (equation.failed)
+            break;
+        if (c == '(') {
+            ++equation.depth;
+        } else if (c == ')' && --equation.depth < 0) {
+            equation.failed = true;
+            fail(index, DeckFault::UnopenedParenthesis);
+        }
+    }
+}
+
+void CompilerReading::closeEquation()
+{
+    if (!m_equation)
+        return;
+    if (!m_equation->failed && m_equation->depth > 0)
+        fail(m_equation->firstIndex, DeckFault::UnclosedParenthesis);
+    else if (!m_equation->failed && m_listOutputs)
+        m_deck.equations.push_back(m_equation->item + ' ' + m_equation->text);
+    m_equation.reset();
+}
+
+bool readsAsItem(std::string_view line)
+{
+    return isItemLine(line);
+}
+
+bool startsAfresh(std::string_view line)
+{
+    // A continuation of the open equation is the one line whose reading
+    // depends on it; any other item line closes it first.
+    return isItemLine(line) && (dataTypeOf(line) != card::kContinuation ||
+                                !isFourDigits(card::field(line, card::kRefNo)));
+}
+
 CompiledDeck compileDeck(const LineList &lines, CompilerOutput output)
 {
-    return Compiler(output).run(lines);
+    CompilerReading reading(output);
+    std::size_t index = 0;
+    for (const std::string_view line : lines)
+        reading.read(index++, line);
+    return reading.finish();
 }
 
 std::string deckFaultText(DeckFault fault)

@@ -3,6 +3,7 @@
 #include "deck/LineList.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,59 @@ enum class CompilerOutput {
 // The compiler's reading of the deck; the compiler writes its outputs only
 // when `errors` is empty. The errors do not depend on `output`.
 CompiledDeck compileDeck(const LineList &lines, CompilerOutput output = CompilerOutput::Everything);
+
+// The same reading, a line at a time, for a check that rereads only part of
+// a deck: from a line that startsAfresh to the next one (or the deck's end),
+// it finds the errors compileDeck finds on those lines. compileDeck is this
+// over every line.
+class CompilerReading
+{
+public:
+    explicit CompilerReading(CompilerOutput output = CompilerOutput::ErrorsOnly)
+        : m_listOutputs(output == CompilerOutput::Everything)
+    {
+    }
+
+    // Lines go in deck order; `index` counts from 0. A comment is skipped.
+    void read(std::size_t index, std::string_view line);
+    // The errors found so far, in the order found (an unclosed parenthesis
+    // comes when its equation ends), taken out of the reading.
+    std::vector<DeckError> takeErrors();
+    // Ends the open equation as the deck's end, or a line that starts
+    // afresh, does; the errors by line.
+    CompiledDeck finish();
+
+private:
+    // An equation line and its continuations, checked and listed as one text.
+    struct OpenEquation
+    {
+        std::string item; // card type and reference number
+        std::size_t firstIndex = 0;
+        std::string text; // only when the outputs are listed
+        int depth = 0;
+        bool failed = false;
+    };
+
+    void fail(std::size_t index, DeckFault fault) { m_deck.errors.push_back({index + 1, fault}); }
+    void readItemLine(std::size_t index, std::string_view line);
+    void listDescriptor(std::string_view item, std::string_view line);
+    void readEquationText(std::size_t index, std::string_view text);
+    void closeEquation();
+
+    bool m_listOutputs;
+    std::optional<OpenEquation> m_equation;
+    CompiledDeck m_deck;
+};
+
+// Whether the compiler reads the line as an item's card ("L" or "D" in
+// column 1) rather than skip it as a comment.
+bool readsAsItem(std::string_view line);
+
+// Whether the compiler reads this line, and every line after it up to the
+// next such line, the same whatever lines came before: an item line that
+// cannot continue an equation ends the one open, so nothing before it
+// reaches past it.
+bool startsAfresh(std::string_view line);
 
 std::string deckFaultText(DeckFault fault);
 

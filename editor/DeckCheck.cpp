@@ -213,54 +213,73 @@ bool isNote(DeckProblem::Rule rule)
            rule == Rule::MinAboveMax;
 }
 
+void lineProblems(std::size_t index, std::string_view line, std::vector<DeckProblem> &problems)
+{
+    using Rule = DeckProblem::Rule;
+    if (isLowerCaseItem(line)) {
+        problems.push_back(problemAt(index, Rule::LowerCaseItem, line.substr(0, 1)));
+        return;
+    }
+    if (!isItemLine(line))
+        return;
+
+    const Decomposition read = decomposeLine(line);
+    std::vector<ApplyChange> changes = changesOf(line, read);
+    if (!changes.empty()) {
+        DeckProblem problem = problemAt(index, Rule::ApplyWouldChange);
+        problem.changes = std::move(changes);
+        problems.push_back(std::move(problem));
+    }
+    if (dataTypeOf(line) != card::kDescriptor || read.fields.min.empty() || read.fields.max.empty())
+        return;
+    const int min = card::readInteger(read.fields.min);
+    const int max = card::readInteger(read.fields.max);
+    if (min > max) {
+        DeckProblem problem = problemAt(index, Rule::MinAboveMax);
+        problem.min = min;
+        problem.max = max;
+        problems.push_back(std::move(problem));
+    }
+}
+
+std::string_view descriptorItem(std::string_view line)
+{
+    if (!isItemLine(line) || dataTypeOf(line) != card::kDescriptor ||
+        !isFourDigits(card::field(line, card::kRefNo)))
+        return {};
+    return itemOf(line);
+}
+
+void insertInOrder(std::vector<DeckProblem> &problems, DeckProblem problem)
+{
+    auto at = problems.end();
+    while (at != problems.begin() && std::prev(at)->line == problem.line &&
+           problem.rule < std::prev(at)->rule)
+        --at;
+    problems.insert(at, std::move(problem));
+}
+
 namespace {
 
 // What Apply would change and the notes, by line; the compiler's errors are
 // not among them.
 std::vector<DeckProblem> applyChangesAndNotes(const LineList &lines)
 {
-    using Rule = DeckProblem::Rule;
     std::vector<DeckProblem> problems;
     std::unordered_map<std::string_view, std::size_t> descriptors;
 
     std::size_t index = 0;
     for (const std::string_view line : lines) {
         const std::size_t at = index++;
-        if (isLowerCaseItem(line)) {
-            problems.push_back(problemAt(at, Rule::LowerCaseItem, line.substr(0, 1)));
+        lineProblems(at, line, problems);
+        const std::string_view item = descriptorItem(line);
+        if (item.empty())
             continue;
-        }
-        if (!isItemLine(line))
-            continue;
-
-        const Decomposition read = decomposeLine(line);
-        std::vector<ApplyChange> changes = changesOf(line, read);
-        if (!changes.empty()) {
-            DeckProblem problem = problemAt(at, Rule::ApplyWouldChange);
-            problem.changes = std::move(changes);
-            problems.push_back(std::move(problem));
-        }
-        if (dataTypeOf(line) != card::kDescriptor)
-            continue;
-
-        const std::string_view item = itemOf(line);
-        if (isFourDigits(card::field(line, card::kRefNo))) {
-            const auto [first, isFirst] = descriptors.try_emplace(item, at);
-            if (!isFirst) {
-                DeckProblem problem = problemAt(at, Rule::SecondDescriptor, item);
-                problem.otherLine = first->second;
-                problems.push_back(std::move(problem));
-            }
-        }
-        if (!read.fields.min.empty() && !read.fields.max.empty()) {
-            const int min = card::readInteger(read.fields.min);
-            const int max = card::readInteger(read.fields.max);
-            if (min > max) {
-                DeckProblem problem = problemAt(at, Rule::MinAboveMax);
-                problem.min = min;
-                problem.max = max;
-                problems.push_back(std::move(problem));
-            }
+        const auto [first, isFirst] = descriptors.try_emplace(item, at);
+        if (!isFirst) {
+            DeckProblem problem = problemAt(at, DeckProblem::Rule::SecondDescriptor, item);
+            problem.otherLine = first->second;
+            insertInOrder(problems, std::move(problem));
         }
     }
     return problems;

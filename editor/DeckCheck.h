@@ -65,6 +65,18 @@ struct DeckProblem
 // A note is a problem of a line the compiler accepts.
 bool isNote(DeckProblem::Rule rule);
 
+// The problems line `index` has by itself (what Apply would change, a
+// lower-case item, MIN above MAX), appended to `problems` in rule order.
+void lineProblems(std::size_t index, std::string_view line, std::vector<DeckProblem> &problems);
+
+// The item ("L0010") a descriptor line gives its limits to, as the
+// second-descriptor note counts them; empty for any other line.
+std::string_view descriptorItem(std::string_view line);
+
+// Adds a problem after those listed before it: `problems` ends with rows of
+// lines up to the problem's own.
+void insertInOrder(std::vector<DeckProblem> &problems, DeckProblem problem);
+
 // Every problem of the deck, by line; a line's problems in the order of
 // the rules above. The rows of CompilerRefuses are exactly the errors of
 // compileDeck, on the same lines. The deck is only read.

@@ -127,6 +127,8 @@ inline constexpr const char *kRecheckButton = "Recheck";
 inline constexpr const char *kNoProblems = "No problems found.";
 inline constexpr const char *kProblemCountFormat =
     "Problems found: %s (%s refused by the compiler)";
+// While a large deck is checked off the window's thread.
+inline constexpr const char *kCheckingFormat = "Checking: %s of %s lines read...";
 inline constexpr const char *kProblemsWrappedToFirst =
     "Reached the last problem, continued from the first.";
 inline constexpr const char *kProblemsWrappedToLast =

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <optional>

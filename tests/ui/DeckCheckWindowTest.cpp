@@ -1,6 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "deck/Paths.h"
+#include "editor/DeckCheck.h"
 #include "tests/support/Printing.h"
 #include "tools/QProcessRunner.h"
 #include "ui/Globals.h"
@@ -15,7 +16,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+
+#include <future>
 
 #include <sstream>
 #include <string>
@@ -55,7 +59,7 @@ protected:
     // A click on a row of the problem list.
     void clickProblem(int row)
     {
-        QListView *problems = checkWindow().problemList();
+        QTableView *problems = checkWindow().problemList();
         const QModelIndex index = problems->model()->index(row, 0);
         problems->scrollTo(index);
         QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
@@ -66,7 +70,7 @@ protected:
     // row selected.
     QString selectedProblem()
     {
-        QListView *problems = checkWindow().problemList();
+        QTableView *problems = checkWindow().problemList();
         const QModelIndexList selected = problems->selectionModel()->selectedIndexes();
         if (selected.size() != 1 || selected.front() != problems->currentIndex())
             return QString("<%1 selected, current row %2>")
@@ -135,7 +139,7 @@ TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
 TEST_F(DeckCheckWindowTest, DoubleClickOrEnterShowsTheLine)
 {
     QTest::keyClick(&window(), Qt::Key_F7);
-    QListView *list = checkWindow().problemList();
+    QTableView *list = checkWindow().problemList();
     const QModelIndex third = list->model()->index(2, 0);
     const QPoint at = list->visualRect(third).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -265,6 +269,97 @@ TEST_F(DeckCheckWindowTest, SelectionMovesToTheNextProblemWhenItsProblemGoes)
     click(dlg::IDC_BTN_DELETE);
     settle();
     EXPECT_EQ(selectedProblem(), "Line 4: reference number \"-005\" would be written as \"-000\"");
+}
+
+// ---- kept up as the deck changes ---------------------------------------------------
+
+// An edit while the window is open changes its rows where they stand: the
+// list is not refilled, the selection stays on its problem, the count
+// follows; Ctrl+Z brings the rows back the same way.
+TEST_F(DeckCheckWindowTest, AnEditUpdatesTheRowsInPlace)
+{
+    QTest::keyClick(&window(), Qt::Key_F7);
+    clickProblem(7);
+    ASSERT_EQ(selectedProblem(), kMinAboveMaxRow);
+    const QStringList before = rows();
+    const QString summaryBefore = checkWindow().summary()->text();
+    int refills = 0;
+    QObject::connect(checkWindow().problemList()->model(), &QAbstractItemModel::modelReset,
+                     [&refills] { ++refills; });
+
+    // The first descriptor of L0010 goes: its own row, and the note on the
+    // second one, which is the first now.
+    activate();
+    clickRow(1);
+    click(dlg::IDC_BTN_DELETE);
+    settle();
+    EXPECT_EQ(refills, 0);
+    EXPECT_EQ(rows().size(), before.size() - 2);
+    EXPECT_FALSE(rows().join('\n').contains("second descriptor"));
+    EXPECT_EQ(selectedProblem(), QString(kMinAboveMaxRow).replace("Line 8", "Line 7"));
+    EXPECT_EQ(checkWindow().summary()->text(), "Problems found: 8 (3 refused by the compiler)");
+
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(refills, 0);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(selectedProblem(), kMinAboveMaxRow);
+    EXPECT_EQ(checkWindow().summary()->text(), summaryBefore);
+}
+
+// An equation's continuation edited: the refusal moves to the lines the
+// change reaches, above and below the edited one.
+TEST_F(DeckCheckWindowTest, AnEditReachesTheEquationAroundIt)
+{
+    QTest::keyClick(&window(), Qt::Key_F7);
+    clickProblem(5); // the orphan continuation, line 6
+    ASSERT_EQ(selectedProblem(), kOrphanRow);
+    // The line before it made the equation line of its item: line 6 now
+    // continues it, and its refusal goes; the selection moves on to the next
+    // problem.
+    window().lineModel().replaceLine(4, "L0030E (X");
+    settle();
+    const QString unclosed = "Line 5: the compiler would refuse it: an opening parenthesis of "
+                             "the equation is not closed";
+    EXPECT_TRUE(rows().contains(unclosed));
+    EXPECT_FALSE(rows().contains(kOrphanRow));
+    EXPECT_EQ(selectedProblem(), kSecondDescriptorRow);
+    EXPECT_EQ(checkWindow().problems(), checkDeck(window().lineModel().lines()));
+}
+
+// A deck checked off the window's thread: the edits made while it runs are
+// in the rows it ends with.
+TEST_F(DeckCheckWindowTest, AnEditDuringTheBackgroundCheckIsInItsResult)
+{
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+    checkWindow().setBackgroundLines(1, [released] { released.wait(); });
+    QTest::keyClick(&window(), Qt::Key_F7);
+    ASSERT_TRUE(checkWindow().checking());
+    EXPECT_TRUE(checkWindow().summary()->text().startsWith("Checking: "));
+
+    // The lower-case line deleted while the check waits to read the deck.
+    activate();
+    clickRow(3);
+    click(dlg::IDC_BTN_DELETE);
+    const bool stillChecking = checkWindow().checking();
+    go.set_value();
+    ASSERT_TRUE(stillChecking);
+    for (int i = 0; i < 500 && checkWindow().checking(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(checkWindow().checking());
+
+    EXPECT_EQ(rows().size(), 9);
+    EXPECT_FALSE(rows().contains(kLowerCaseRow));
+    EXPECT_EQ(rows()[2], "Line 4: reference number \"-005\" would be written as \"-000\"");
+    EXPECT_EQ(checkWindow().problems(), checkDeck(window().lineModel().lines()));
+    EXPECT_EQ(checkWindow().summary()->text(), "Problems found: 9 (3 refused by the compiler)");
+
+    // From then on it keeps up as the small one does.
+    clickRow(0);
+    click(dlg::IDC_BTN_DELETE);
+    settle();
+    EXPECT_EQ(checkWindow().problems(), checkDeck(window().lineModel().lines()));
 }
 
 // ---- the check and the stand-in compiler -----------------------------------------

@@ -7,13 +7,17 @@
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -49,16 +53,21 @@ std::string changeText(const ApplyChange &change)
     return {};
 }
 
-std::string summaryText(const std::vector<DeckProblem> &problems)
+std::string summaryText(std::size_t problems, std::size_t refusals)
 {
-    if (problems.empty())
+    if (problems == 0)
         return msg::kNoProblems;
-    const auto refusals =
-        std::count_if(problems.begin(), problems.end(), [](const DeckProblem &problem) {
-            return problem.rule == DeckProblem::Rule::CompilerRefuses;
-        });
-    return msg::format(msg::kProblemCountFormat, std::to_string(problems.size()),
+    return msg::format(msg::kProblemCountFormat, std::to_string(problems),
                        std::to_string(refusals));
+}
+
+// The lines a check off the window's thread reads between two reports of
+// the rows it found.
+constexpr std::size_t kStretch = 65536;
+
+bool listedBefore(const DeckProblem &a, const DeckProblem &b)
+{
+    return a.line != b.line ? a.line < b.line : a.rule < b.rule;
 }
 
 } // namespace
@@ -92,8 +101,9 @@ std::string deckProblemText(const DeckProblem &problem)
     return {};
 }
 
-// The problems as rows; a row's text is made when it is shown, so a deck
-// with a problem on every line lists at once.
+// The problems as rows: those of the kept check, or while the whole deck is
+// checked off the window's thread, those found so far. A row's text is made
+// when it is shown, so a deck with a problem on every line lists at once.
 class ProblemListModel : public QAbstractListModel
 {
 public:
@@ -101,30 +111,122 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_problems.size());
+        return parent.isValid() ? 0 : static_cast<int>(m_rows);
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
             return {};
-        const DeckProblem &problem = m_problems[static_cast<std::size_t>(index.row())];
+        const DeckProblem problem = this->problem(index.row());
         const std::string row = msg::format(
             msg::kProblemRowFormat, std::to_string(problem.line + 1), deckProblemText(problem));
         return QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size()));
     }
 
-    const std::vector<DeckProblem> &problems() const { return m_problems; }
+    std::size_t rows() const { return m_rows; }
+    const DeckCheckState *state() const { return m_state; }
 
-    void setProblems(std::vector<DeckProblem> problems)
+    DeckProblem problem(int row) const
+    {
+        const auto at = static_cast<std::size_t>(row);
+        return m_state ? m_state->row(at) : m_found[at];
+    }
+
+    std::vector<DeckProblem> problems() const { return m_state ? m_state->rows() : m_found; }
+
+    // The rows of problems of lines before `line`.
+    std::size_t rowsBefore(std::size_t line) const
+    {
+        if (m_state)
+            return m_state->rowsBefore(line);
+        return static_cast<std::size_t>(std::partition_point(m_found.begin(), m_found.end(),
+                                                             [line](const DeckProblem &problem) {
+                                                                 return problem.line < line;
+                                                             }) -
+                                        m_found.begin());
+    }
+
+    void show(const DeckCheckState *state)
     {
         beginResetModel();
-        m_problems = std::move(problems);
+        m_state = state;
+        m_found.clear();
+        m_rows = state ? state->rowCount() : 0;
         endResetModel();
     }
 
+    // Rows found by a check still running, added at their places.
+    void addFound(std::vector<DeckProblem> rows)
+    {
+        if (rows.empty())
+            return;
+        // A stretch's rows come after the earlier ones but for an equation's
+        // refusal found at its end; those few go in where they belong.
+        const std::size_t at = static_cast<std::size_t>(
+            std::upper_bound(m_found.begin(), m_found.end(), rows.front(), listedBefore) -
+            m_found.begin());
+        if (at == m_found.size()) {
+            beginInsertRows({}, static_cast<int>(at), static_cast<int>(at + rows.size() - 1));
+            m_found.insert(m_found.end(), rows.begin(), rows.end());
+            m_rows = m_found.size();
+            endInsertRows();
+            return;
+        }
+        beginResetModel();
+        m_found.insert(m_found.end(), rows.begin(), rows.end());
+        std::stable_sort(m_found.begin(), m_found.end(), listedBefore);
+        m_rows = m_found.size();
+        endResetModel();
+    }
+
+    // The kept check took a change: its rows in place.
+    void changed(const DeckCheckState::Change &change)
+    {
+        const int first = static_cast<int>(change.firstRow);
+        const int before = static_cast<int>(change.oldRows);
+        const int after = static_cast<int>(change.newRows);
+        if (after > before) {
+            beginInsertRows({}, first + before, first + after - 1);
+            m_rows = m_state->rowCount();
+            endInsertRows();
+        } else if (after < before) {
+            beginRemoveRows({}, first + after, first + before - 1);
+            m_rows = m_state->rowCount();
+            endRemoveRows();
+        }
+        // The view works out the place of every row a dataChanged names:
+        // a few are named, a long stretch is left to the caller's repaint.
+        if (after > 0 && after <= kNamedRows)
+            emit dataChanged(index(first), index(first + after - 1), {Qt::DisplayRole});
+    }
+
+    static constexpr int kNamedRows = 64;
+
 private:
-    std::vector<DeckProblem> m_problems;
+    const DeckCheckState *m_state = nullptr;
+    std::vector<DeckProblem> m_found;
+    std::size_t m_rows = 0;
+};
+
+// A whole-deck check on a copy of the deck, off the window's thread. The
+// changes made to the deck meanwhile wait for its result; they are made to
+// the copy and the result in their order, so both end as the deck is.
+struct DeckCheckWindow::BackgroundRun
+{
+    struct Change
+    {
+        Edit edit;
+        std::size_t row;
+        std::string line;
+    };
+
+    LineList copy;
+    std::vector<Change> waiting;
+    std::atomic<bool> cancelled{false};
+    std::atomic<std::size_t> linesRead{0};
+    std::unique_ptr<DeckCheckState> result;
+    std::unique_ptr<QThread> thread;
 };
 
 DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
@@ -134,11 +236,22 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
 {
     setWindowTitle(QString::fromLatin1(msg::kDeckCheckCaption));
     setModal(false);
-    m_list = new QListView(this);
+    m_list = new QTableView(this);
     m_list->setModel(m_problems);
-    m_list->setUniformItemSizes(true);
+    m_list->horizontalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 2);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setTabKeyNavigation(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_summary = new QLabel(this);
+    // A count that changes with an edit does not lay the window out again.
+    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status = new QLabel(this);
     m_recheck = new QPushButton(QString::fromLatin1(msg::kRecheckButton), this);
     auto *close = new QPushButton(QString::fromLatin1(msg::kCloseButton), this);
@@ -160,17 +273,22 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
 
     connect(m_recheck, &QPushButton::clicked, this, &DeckCheckWindow::recheck);
     connect(close, &QPushButton::clicked, this, &DeckCheckWindow::reject);
-    connect(m_list, &QListView::activated, this, &DeckCheckWindow::activate);
-    connect(&model, &QAbstractItemModel::modelReset, this, &DeckCheckWindow::deckChanged);
-    connect(&model, &QAbstractItemModel::rowsInserted, this, &DeckCheckWindow::deckChanged);
-    connect(&model, &QAbstractItemModel::rowsRemoved, this, &DeckCheckWindow::deckChanged);
-    connect(&model, &QAbstractItemModel::dataChanged, this, &DeckCheckWindow::deckChanged);
+    connect(m_list, &QAbstractItemView::activated, this, &DeckCheckWindow::activate);
+    connect(&model, &QAbstractItemModel::modelReset, this, &DeckCheckWindow::deckReset);
+    // The line model changes one line at a time.
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int) { lineChanged(Edit::Insert, first); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int) { lineChanged(Edit::Remove, first); });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &changed) { lineChanged(Edit::Replace, changed.row()); });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DeckCheckWindow::follow);
-    connect(&model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { linesInserted(first, last); });
-    connect(&model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int last) { linesRemoved(first, last); });
+}
+
+DeckCheckWindow::~DeckCheckWindow()
+{
+    cancelRun();
 }
 
 void DeckCheckWindow::setStatus(const QString &text)
@@ -178,9 +296,14 @@ void DeckCheckWindow::setStatus(const QString &text)
     m_status->setText(text);
 }
 
-const std::vector<DeckProblem> &DeckCheckWindow::problems() const
+std::vector<DeckProblem> DeckCheckWindow::problems() const
 {
     return m_problems->problems();
+}
+
+std::size_t DeckCheckWindow::problemCount() const
+{
+    return m_problems->rows();
 }
 
 void DeckCheckWindow::showChecked()
@@ -203,116 +326,291 @@ void DeckCheckWindow::showEvent(QShowEvent *event)
     ensureChecked();
 }
 
+void DeckCheckWindow::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // A closed window follows no edits: it checks the deck whole when it
+    // opens again. One only minimized with the main window still does.
+    if (event->spontaneous())
+        return;
+    cancelRun();
+    m_state.reset();
+    m_problems->show(nullptr);
+    m_stale = true;
+}
+
 void DeckCheckWindow::recheck()
 {
-    // The whole deck is checked: a while with a large one.
-    const BusyCursor busy;
     m_stale = false;
-    const std::optional<FollowedProblem> followed = m_followed;
-    m_problems->setProblems(checkDeck(m_model.lines()));
-    m_followed.reset();
-    if (followed && !problems().empty()) {
-        const QModelIndex current = m_problems->index(rowOf(*followed));
-        m_list->setCurrentIndex(current);
-        m_list->scrollTo(current);
+    cancelRun();
+    if (m_model.count() >= m_backgroundLines) {
+        startRun();
+        return;
     }
+    const BusyCursor busy;
+    auto state = std::make_unique<DeckCheckState>(m_model.lines());
+    m_state = std::move(state);
+    showResult();
+}
 
-    m_summary->setText(QString::fromLatin1(summaryText(problems())));
+void DeckCheckWindow::showResult()
+{
+    const std::optional<FollowedProblem> followed = m_followed;
+    m_updating = true;
+    m_problems->show(m_state.get());
+    m_updating = false;
+    m_followed = followed;
+    reselect(true);
+    showSummary();
+}
+
+void DeckCheckWindow::showSummary()
+{
+    if (m_run) {
+        m_summary->setText(QString::fromLatin1(msg::format(msg::kCheckingFormat,
+                                                           std::to_string(m_run->linesRead.load()),
+                                                           std::to_string(m_run->copy.count()))));
+        return;
+    }
+    m_summary->setText(QString::fromLatin1(
+        summaryText(m_state ? m_state->rowCount() : 0, m_state ? m_state->refusalCount() : 0)));
+}
+
+void DeckCheckWindow::startRun()
+{
+    m_state.reset();
+    m_updating = true;
+    m_problems->show(nullptr);
+    m_updating = false;
+    m_run = std::make_unique<BackgroundRun>();
+    BackgroundRun *run = m_run.get();
+    run->copy = m_model.lines();
+    run->thread.reset(QThread::create([this, run, beforeRun = m_beforeRun] {
+        if (beforeRun)
+            beforeRun();
+        auto state = std::make_unique<DeckCheckState>(
+            run->copy,
+            [this, run](std::vector<DeckProblem> found) {
+                if (run->cancelled)
+                    return false;
+                run->linesRead += kStretch;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, run, found = std::move(found)]() mutable {
+                        rowsFound(run, std::move(found));
+                    },
+                    Qt::QueuedConnection);
+                return true;
+            },
+            kStretch);
+        if (run->cancelled)
+            return;
+        run->result = std::move(state);
+        QMetaObject::invokeMethod(
+            this, [this, run] { runFinished(run); }, Qt::QueuedConnection);
+    }));
+    run->thread->start();
+    showSummary();
+}
+
+void DeckCheckWindow::cancelRun()
+{
+    if (!m_run)
+        return;
+    m_run->cancelled = true;
+    m_run->thread->wait();
+    m_run.reset();
+}
+
+void DeckCheckWindow::rowsFound(BackgroundRun *run, std::vector<DeckProblem> rows)
+{
+    // Rows of a run given up since are dropped.
+    if (run != m_run.get())
+        return;
+    m_updating = true;
+    m_problems->addFound(std::move(rows));
+    m_updating = false;
+    reselect(false);
+    showSummary();
+}
+
+void DeckCheckWindow::runFinished(BackgroundRun *run)
+{
+    if (run != m_run.get())
+        return;
+    run->thread->wait();
+    std::unique_ptr<DeckCheckState> state = std::move(run->result);
+    for (const BackgroundRun::Change &change : run->waiting) {
+        switch (change.edit) {
+        case Edit::Insert:
+            run->copy.insert(change.row, change.line);
+            state->lineInserted(run->copy, change.row);
+            break;
+        case Edit::Remove:
+            run->copy.remove(change.row);
+            state->lineRemoved(run->copy, change.row);
+            break;
+        case Edit::Replace:
+            run->copy.replace(change.row, change.line);
+            state->lineReplaced(run->copy, change.row);
+            break;
+        }
+    }
+    m_run.reset();
+    m_state = std::move(state);
+    showResult();
+}
+
+void DeckCheckWindow::deckReset()
+{
+    // A load or a Reload: a new deck, checked whole.
+    cancelRun();
+    m_state.reset();
+    m_problems->show(nullptr);
+    m_stale = true;
+    if (isVisible())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                ensureChecked();
+        });
+}
+
+void DeckCheckWindow::lineChanged(Edit edit, int row)
+{
+    const auto at = static_cast<std::size_t>(row);
+    if (edit == Edit::Insert)
+        linesInserted(at);
+    else if (edit == Edit::Remove)
+        linesRemoved(at);
+    if (m_run) {
+        m_run->waiting.push_back(
+            {edit, at, edit == Edit::Remove ? std::string() : std::string(m_model.line(row))});
+        return;
+    }
+    if (!m_state)
+        return;
+    DeckCheckState::Change change;
+    switch (edit) {
+    case Edit::Insert:
+        change = m_state->lineInserted(m_model.lines(), at);
+        break;
+    case Edit::Remove:
+        change = m_state->lineRemoved(m_model.lines(), at);
+        break;
+    case Edit::Replace:
+        change = m_state->lineReplaced(m_model.lines(), at);
+        break;
+    }
+    m_updating = true;
+    m_problems->changed(change);
+    m_updating = false;
+    // The rows after the change name the lines they moved to, a second
+    // descriptor the first one's new place: the rows in sight are drawn
+    // again from the kept check, unless all of them come before it.
+    const int bottom = m_list->rowAt(m_list->viewport()->height() - 1);
+    const std::size_t lastShown =
+        bottom >= 0 ? static_cast<std::size_t>(bottom) : m_problems->rows();
+    if ((change.renumbered || change.oldRows != 0 || change.newRows != 0) &&
+        change.firstRow <= lastShown)
+        m_list->viewport()->update();
+    reselect(false);
+    showSummary();
+}
+
+void DeckCheckWindow::reselect(bool scroll)
+{
+    if (!m_followed)
+        return;
+    if (m_problems->rows() == 0) {
+        // Nothing to stand on; the problem is still followed should a row
+        // come back (a check that runs, rows found later).
+        return;
+    }
+    const int row = rowOf(*m_followed);
+    const QModelIndex current = m_problems->index(row);
+    if (m_list->currentIndex() != current) {
+        m_updating = true;
+        m_list->setCurrentIndex(current);
+        m_updating = false;
+        scroll = true;
+    }
+    const DeckProblem problem = m_problems->problem(row);
+    m_followed = FollowedProblem{problem.line, problem.rule, false};
+    if (scroll)
+        m_list->scrollTo(current);
 }
 
 void DeckCheckWindow::follow(const QModelIndex &current)
 {
-    if (!current.isValid() || current.row() >= static_cast<int>(problems().size())) {
+    if (m_updating)
+        return;
+    if (!current.isValid() || current.row() >= m_problems->rowCount()) {
         m_followed.reset();
         return;
     }
-    const DeckProblem &problem = problems()[static_cast<std::size_t>(current.row())];
+    const DeckProblem problem = m_problems->problem(current.row());
     m_followed = FollowedProblem{problem.line, problem.rule, false};
 }
 
-void DeckCheckWindow::linesInserted(int first, int last)
+void DeckCheckWindow::linesInserted(std::size_t first)
 {
-    if (m_followed && m_followed->line >= static_cast<std::size_t>(first))
-        m_followed->line += static_cast<std::size_t>(last - first + 1);
+    if (m_followed && m_followed->line >= first)
+        ++m_followed->line;
 }
 
-void DeckCheckWindow::linesRemoved(int first, int last)
+void DeckCheckWindow::linesRemoved(std::size_t first)
 {
     if (!m_followed)
         return;
     std::size_t &line = m_followed->line;
-    if (line > static_cast<std::size_t>(last)) {
-        line -= static_cast<std::size_t>(last - first + 1);
-    } else if (line >= static_cast<std::size_t>(first)) {
-        line = static_cast<std::size_t>(first);
+    if (line > first) {
+        --line;
+    } else if (line == first) {
         m_followed->lineRemoved = true;
     }
 }
 
 int DeckCheckWindow::rowOf(const FollowedProblem &followed) const
 {
-    const std::vector<DeckProblem> &all = problems();
     // The rows are by line, a line's by rule: the first row not listed
     // before the followed problem is that problem or the one after it. A
     // removed line's problems all went, so a row at its place comes after.
-    const auto at =
-        std::partition_point(all.begin(), all.end(), [&followed](const DeckProblem &problem) {
-            if (problem.line != followed.line)
-                return problem.line < followed.line;
-            return !followed.lineRemoved && problem.rule < followed.rule;
-        });
-    return static_cast<int>(at == all.end() ? all.size() - 1 : at - all.begin());
-}
-
-void DeckCheckWindow::deckChanged()
-{
-    m_stale = true;
-    // One command can change the deck more than once; the check runs once,
-    // after it.
-    if (!isVisible() || m_recheckQueued)
-        return;
-    m_recheckQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_recheckQueued = false;
-        if (m_stale && isVisible())
-            recheck();
-    });
+    std::size_t row = m_problems->rowsBefore(followed.line);
+    if (!followed.lineRemoved) {
+        while (row < m_problems->rows()) {
+            const DeckProblem problem = m_problems->problem(static_cast<int>(row));
+            if (problem.line != followed.line || problem.rule >= followed.rule)
+                break;
+            ++row;
+        }
+    }
+    return static_cast<int>(std::min(row, m_problems->rows() - 1));
 }
 
 void DeckCheckWindow::activate(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    m_showLine(static_cast<int>(problems()[static_cast<std::size_t>(index.row())].line));
+    m_showLine(static_cast<int>(m_problems->problem(index.row()).line));
 }
 
 int DeckCheckWindow::stepFrom(int line, bool forward)
 {
-    const std::vector<DeckProblem> &all = problems();
-    if (all.empty())
+    const std::size_t rows = m_problems->rows();
+    if (rows == 0)
         return -1;
     std::size_t at = 0;
     if (forward) {
-        const auto next =
-            line < 0 ? all.begin()
-                     : std::upper_bound(all.begin(), all.end(), static_cast<std::size_t>(line),
-                                        [](std::size_t value, const DeckProblem &problem) {
-                                            return value < problem.line;
-                                        });
-        at = next == all.end() ? 0 : static_cast<std::size_t>(next - all.begin());
+        const std::size_t next =
+            line < 0 ? 0 : m_problems->rowsBefore(static_cast<std::size_t>(line) + 1);
+        at = next == rows ? 0 : next;
     } else {
-        const auto before =
-            line < 0 ? all.end()
-                     : std::lower_bound(all.begin(), all.end(), static_cast<std::size_t>(line),
-                                        [](const DeckProblem &problem, std::size_t value) {
-                                            return problem.line < value;
-                                        });
-        at = before == all.begin() ? all.size() - 1
-                                   : static_cast<std::size_t>(before - all.begin()) - 1;
+        const std::size_t before =
+            line < 0 ? rows : m_problems->rowsBefore(static_cast<std::size_t>(line));
+        at = before == 0 ? rows - 1 : before - 1;
         // The first problem of that line.
-        while (at > 0 && all[at - 1].line == all[at].line)
-            --at;
+        at = m_problems->rowsBefore(m_problems->problem(static_cast<int>(at)).line);
     }
     m_list->setCurrentIndex(m_problems->index(static_cast<int>(at)));
-    return static_cast<int>(all[at].line);
+    return static_cast<int>(m_problems->problem(static_cast<int>(at)).line);
 }

@@ -1,0 +1,156 @@
+// The line commands, Undo and Redo with the Deck Check window open, beside
+// the same command with it closed; the whole check beside a pass that only
+// reads every line.
+
+#include "bench/Benchmark.h"
+#include "bench/Measure.h"
+#include "deck/LineList.h"
+#include "editor/DeckCheckState.h"
+#include "ui/Globals.h"
+#include "ui/navigation/DeckCheckWindow.h"
+#include "ui/navigation/DeckNavigator.h"
+#include "ui/safety/DeckHistory.h"
+
+#include <QCoreApplication>
+#include <QUndoStack>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A command measured from its handler to the redraw it leaves behind; the
+// deck is put back outside the timing.
+struct Step
+{
+    const char *name;
+    std::function<void()> prepare;
+    std::function<void()> command;
+    std::function<void()> restore;
+};
+
+double timeStep(const Step &step)
+{
+    step.prepare();
+    settle();
+    const measure::Clock::time_point start = measure::Clock::now();
+    step.command();
+    settle();
+    const double shown = measure::millisecondsSince(start);
+    step.restore();
+    settle();
+    return shown;
+}
+
+} // namespace
+
+void Benchmark::measureCheckEdits(EditorSession &session, std::size_t lines)
+{
+    CDIZaRuviDlg &window = session.window();
+    LineListModel &model = session.model();
+    DeckCheckWindow &check = window.navigator().checkWindow();
+    QUndoStack &history = window.history().stack();
+    const int repeats = repeatsFor(lines, 21, 11);
+    std::string saved;
+    const auto middle = [&model] { return model.count() / 2; };
+    const auto select = [&](int row) {
+        window.selectIndex(row);
+        saved = std::string(model.line(row));
+    };
+    const auto removeLast = [&model] { model.removeLine(model.count() - 1); };
+    const std::vector<Step> steps = {
+        {"Apply",
+         [&] {
+             select(middle());
+             window.OnEditLine();
+         },
+         [&] { window.OnApply(); }, [&] { model.replaceLine(middle(), saved); }},
+        {"Insert", [&] { select(middle()); }, [&] { window.OnInsertLine(); },
+         [&] { model.removeLine(middle()); }},
+        {"Delete", [&] { select(middle()); }, [&] { window.OnDeleteLine(); },
+         [&] { model.insertLine(middle(), saved); }},
+        {"Add", [&] { select(middle()); }, [&] { window.OnAddLine(); }, removeLast},
+        {"Copy", [&] { select(middle()); }, [&] { window.OnCopyLine(); }, removeLast},
+        {"Undo Delete",
+         [&] {
+             select(middle());
+             window.OnDeleteLine();
+         },
+         [&] { history.undo(); }, [] {}},
+        {"Redo Delete",
+         [&] {
+             select(middle());
+             window.OnDeleteLine();
+             history.undo();
+         },
+         [&] { history.redo(); }, [&] { history.undo(); }},
+    };
+
+    for (const Step &step : steps) {
+        std::vector<double> closed;
+        std::vector<double> open;
+        check.hide();
+        for (int i = 0; i < repeats; ++i)
+            closed.push_back(timeStep(step));
+        check.showChecked();
+        while (check.checking()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        settle();
+        for (int i = 0; i < repeats; ++i)
+            open.push_back(timeStep(step));
+        window.history().clear();
+
+        ResultRow row;
+        row.measure = std::string(step.name) + ", middle line, Deck Check open";
+        row.lines = sizeText(lines);
+        row.figure = measure::median(open);
+        row.reference = measure::median(closed);
+        row.unit = "ms";
+        row.goal = ResultRow::Goal::AbsoluteBelow;
+        row.limit = 1.0;
+        m_table.add(row);
+        char note[200];
+        std::snprintf(note, sizeof note,
+                      "%s with Deck Check open, %s lines: %.3f ms, closed %.3f ms, %.2fx (goal "
+                      "1.2x)",
+                      step.name, sizeText(lines).c_str(), row.figure, *row.reference,
+                      *row.reference > 0 ? row.figure / *row.reference : 0.0);
+        m_notes.emplace_back(note);
+    }
+    check.hide();
+    settle();
+    if (static_cast<std::size_t>(model.count()) != lines)
+        m_notes.push_back("check edits: the deck did not return to its size");
+}
+
+void Benchmark::measureCheck(EditorSession &session, std::size_t lines)
+{
+    // The whole check, as the window runs it when it opens, beside a pass
+    // that reads every line and does nothing with it.
+    const LineList &deck = session.model().lines();
+    const int repeats = repeatsFor(lines, 11, 5);
+    std::vector<double> figure;
+    std::vector<double> plain;
+    std::size_t problems = 0;
+    std::size_t sum = 0;
+    for (int i = 0; i < repeats; ++i) {
+        figure.push_back(measure::timeOnce([&] { problems = DeckCheckState(deck).rowCount(); }));
+        plain.push_back(measure::timeOnce([&] {
+            for (const std::string_view line : deck)
+                sum += line.empty() ? 0 : static_cast<unsigned char>(line.back()) + line.size();
+        }));
+    }
+    ResultRow row;
+    row.measure = "Check Deck, the whole deck";
+    row.lines = sizeText(lines);
+    row.figure = measure::median(figure);
+    row.reference = measure::median(plain);
+    row.unit = "ms";
+    row.goal = ResultRow::Goal::Info;
+    m_table.add(row);
+    m_notes.push_back("check deck, " + sizeText(lines) + " lines: " + std::to_string(problems) +
+                      " problems (plain pass sum " + std::to_string(sum % 10) + ")");
+}

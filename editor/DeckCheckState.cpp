@@ -1,0 +1,597 @@
+#include "editor/DeckCheckState.h"
+
+#include "deck/CompilerRules.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace {
+
+// An item as a key: its card type and its four digits.
+constexpr std::int32_t kRefNoValues = 10000;
+constexpr std::int32_t kItemKeys = 2 * kRefNoValues;
+
+std::int32_t itemKey(std::string_view item)
+{
+    if (item.empty())
+        return -1;
+    std::int32_t number = 0;
+    for (const char digit : item.substr(1))
+        number = number * 10 + (digit - '0');
+    return (item.front() == 'D' ? kRefNoValues : 0) + number;
+}
+
+std::string itemText(std::int32_t key)
+{
+    std::string text = "L0000";
+    if (key >= kRefNoValues)
+        text[0] = 'D';
+    int number = key % kRefNoValues;
+    for (std::size_t i = text.size() - 1; i > 0; --i, number /= 10)
+        text[i] = static_cast<char>('0' + number % 10);
+    return text;
+}
+
+std::uint8_t faultCode(DeckFault fault)
+{
+    return static_cast<std::uint8_t>(static_cast<int>(fault) + 1);
+}
+
+bool listedBefore(const DeckProblem &a, const DeckProblem &b)
+{
+    return a.line != b.line ? a.line < b.line : a.rule < b.rule;
+}
+
+} // namespace
+
+DeckCheckState::DeckCheckState(std::size_t blockLines)
+    : m_blockLines(std::max<std::size_t>(blockLines, 4)), m_blocks(1),
+      m_firstDescriptor(kItemKeys, kNone), m_descriptorCount(kItemKeys, 0)
+{
+    renumberLines();
+    renumberRows();
+}
+
+DeckCheckState::DeckCheckState(const LineList &lines, const Progress &progress, std::size_t stretch,
+                               std::size_t blockLines)
+    : DeckCheckState(blockLines)
+{
+    m_blocks.clear();
+    CompilerReading reading;
+    std::vector<DeckProblem> found;
+    std::vector<DeckError> errors;
+    std::size_t index = 0;
+    std::size_t stretchStart = 0;
+    const auto report = [&](std::vector<DeckError> refusals) {
+        for (const DeckError &error : refusals) {
+            DeckProblem problem;
+            problem.line = error.lineNumber - 1;
+            problem.rule = DeckProblem::Rule::CompilerRefuses;
+            problem.fault = error.fault;
+            found.push_back(std::move(problem));
+        }
+        errors.insert(errors.end(), refusals.begin(), refusals.end());
+        std::sort(found.begin(), found.end(), listedBefore);
+        return progress(std::exchange(found, {}));
+    };
+
+    for (const std::string_view line : lines) {
+        if (m_blocks.empty() || m_blocks.back().lines.size() >= m_blockLines)
+            m_blocks.emplace_back();
+        Block &block = m_blocks.back();
+        LineVerdict &verdict = block.lines.emplace_back();
+        lineProblems(index, line, verdict.own);
+        verdict.item = readsAsItem(line);
+        verdict.fresh = startsAfresh(line);
+        block.items += verdict.item ? 1 : 0;
+        block.freshLines += verdict.fresh ? 1 : 0;
+        const std::int32_t key = itemKey(descriptorItem(line));
+        if (key != kNoItem) {
+            verdict.descriptor = key;
+            block.descriptors.push_back(key);
+            if (m_descriptorCount[key]++ == 0)
+                m_firstDescriptor[key] = index;
+            else
+                verdict.second = true;
+        }
+        reading.read(index, line);
+        block.rows += verdict.rows();
+        ++index;
+
+        if (progress && index - stretchStart == stretch) {
+            for (std::size_t i = stretchStart; i < index; ++i)
+                appendProblems(i, m_blocks[i / m_blockLines].lines[i % m_blockLines], found);
+            stretchStart = index;
+            if (!report(reading.takeErrors()))
+                return;
+        }
+    }
+    if (m_blocks.empty())
+        m_blocks.emplace_back();
+    m_lineCount = index;
+    for (Block &block : m_blocks)
+        std::sort(block.descriptors.begin(), block.descriptors.end());
+    renumberLines();
+
+    std::vector<DeckError> last = reading.finish().errors;
+    if (progress) {
+        for (std::size_t i = stretchStart; i < index; ++i)
+            appendProblems(i, at(i), found);
+        report(std::move(last));
+    } else {
+        errors = std::move(last);
+    }
+    for (const DeckError &error : errors)
+        setFault(error.lineNumber - 1, faultCode(error.fault));
+    renumberRows();
+}
+
+// ---- the changes -------------------------------------------------------------
+
+DeckCheckState::Change DeckCheckState::lineInserted(const LineList &lines, std::size_t index)
+{
+    const std::size_t oldRows = m_rowCount;
+    insertEntry(index);
+    shiftFirstDescriptors(index, true);
+    Span span;
+    span.add(index, index + 1);
+    const std::string_view line = lines.at(index);
+    const std::int32_t key = itemKey(descriptorItem(line));
+    if (key != kNoItem) {
+        setDescriptor(index, key);
+        addDescriptor(index, key, span);
+    }
+    setOwn(index, line);
+    recompile(lines, index, index + 1, span);
+    m_firstMoved = true;
+    return finish(span, oldRows);
+}
+
+DeckCheckState::Change DeckCheckState::lineRemoved(const LineList &lines, std::size_t index)
+{
+    const std::size_t oldRows = m_rowCount;
+    const std::int32_t key = eraseEntry(index).descriptor;
+    Span span;
+    span.add(index, index);
+    const bool wasFirst = key != kNoItem && m_firstDescriptor[key] == index;
+    shiftFirstDescriptors(index, false);
+    if (key != kNoItem && --m_descriptorCount[key] == 0) {
+        m_firstDescriptor[key] = kNone;
+    } else if (wasFirst) {
+        const std::size_t next = nextDescriptor(key, index);
+        m_firstDescriptor[key] = next;
+        setSecond(next, false);
+        span.add(next, next + 1);
+    }
+    recompile(lines, index, index, span);
+    m_firstMoved = true;
+    return finish(span, oldRows);
+}
+
+DeckCheckState::Change DeckCheckState::lineReplaced(const LineList &lines, std::size_t index)
+{
+    const std::size_t oldRows = m_rowCount;
+    Span span;
+    span.add(index, index + 1);
+    const std::string_view line = lines.at(index);
+    const std::int32_t key = itemKey(descriptorItem(line));
+    const std::int32_t oldKey = at(index).descriptor;
+    if (key != oldKey) {
+        if (oldKey != kNoItem)
+            dropDescriptor(index, oldKey, span);
+        setDescriptor(index, key);
+        if (key != kNoItem)
+            addDescriptor(index, key, span);
+    }
+    setOwn(index, line);
+    // A line that became a comment keeps no refusal; the rereading below
+    // passes comments over.
+    setFault(index, 0);
+    recompile(lines, index, index + 1, span);
+    return finish(span, oldRows);
+}
+
+void DeckCheckState::recompile(const LineList &lines, std::size_t changed, std::size_t after,
+                               Span &span)
+{
+    // The compiler's verdict on a line reaches back only to the last line
+    // that starts afresh, and forward only to the next one; comments between
+    // are passed over.
+    const std::size_t first = freshBefore(changed);
+    const std::size_t end = freshFrom(after);
+    CompilerReading reading;
+    std::size_t line = first;
+    while (line < end) {
+        const Place place = locate(line);
+        const Block &block = m_blocks[place.block];
+        const std::size_t stop = std::min(end, m_lineStarts[place.block] + block.lines.size());
+        if (block.items != 0) {
+            for (std::size_t i = place.offset; line < stop; ++i, ++line) {
+                if (!block.lines[i].item)
+                    continue;
+                setFault(line, 0);
+                reading.read(line, lines.at(line));
+            }
+        }
+        line = stop;
+    }
+    for (const DeckError &error : reading.finish().errors)
+        setFault(error.lineNumber - 1, faultCode(error.fault));
+    span.add(first, end);
+}
+
+std::size_t DeckCheckState::freshBefore(std::size_t line) const
+{
+    if (line == 0)
+        return 0;
+    const Place place = locate(line - 1);
+    std::size_t count = place.offset + 1;
+    for (std::size_t b = place.block + 1; b-- > 0;) {
+        const Block &block = m_blocks[b];
+        if (b != place.block)
+            count = block.lines.size();
+        if (block.freshLines == 0)
+            continue;
+        for (std::size_t i = count; i-- > 0;) {
+            if (block.lines[i].fresh)
+                return m_lineStarts[b] + i;
+        }
+    }
+    return 0;
+}
+
+std::size_t DeckCheckState::freshFrom(std::size_t line) const
+{
+    if (line >= m_lineCount)
+        return m_lineCount;
+    const Place place = locate(line);
+    std::size_t offset = place.offset;
+    for (std::size_t b = place.block; b < m_blocks.size(); ++b, offset = 0) {
+        const Block &block = m_blocks[b];
+        if (block.freshLines == 0)
+            continue;
+        for (std::size_t i = offset; i < block.lines.size(); ++i) {
+            if (block.lines[i].fresh)
+                return m_lineStarts[b] + i;
+        }
+    }
+    return m_lineCount;
+}
+
+DeckCheckState::Change DeckCheckState::finish(const Span &span, std::size_t oldRows)
+{
+    renumberRows();
+    Change change;
+    change.renumbered = std::exchange(m_firstMoved, false);
+    change.first = span.first;
+    change.last = span.last;
+    change.firstRow = rowsBefore(span.first);
+    change.newRows = rowsBefore(span.last) - change.firstRow;
+    // The rows outside the span did not change in number.
+    change.oldRows = oldRows - (m_rowCount - change.newRows);
+    return change;
+}
+
+// ---- the descriptors of an item --------------------------------------------------
+
+void DeckCheckState::addDescriptor(std::size_t line, std::int32_t key, Span &span)
+{
+    ++m_descriptorCount[key];
+    const std::size_t first = m_firstDescriptor[key];
+    if (first == kNone || line < first) {
+        m_firstDescriptor[key] = line;
+        m_firstMoved = true;
+        setSecond(line, false);
+        if (first != kNone) {
+            setSecond(first, true);
+            span.add(first, first + 1);
+        }
+    } else {
+        setSecond(line, true);
+    }
+    // A second descriptor names the first one: every row of the item reads
+    // it anew.
+}
+
+void DeckCheckState::dropDescriptor(std::size_t line, std::int32_t key, Span &span)
+{
+    setSecond(line, false);
+    if (--m_descriptorCount[key] == 0) {
+        m_firstDescriptor[key] = kNone;
+        return;
+    }
+    if (m_firstDescriptor[key] != line)
+        return;
+    const std::size_t next = nextDescriptor(key, line + 1);
+    m_firstDescriptor[key] = next;
+    m_firstMoved = true;
+    setSecond(next, false);
+    span.add(next, next + 1);
+}
+
+std::size_t DeckCheckState::nextDescriptor(std::int32_t key, std::size_t line) const
+{
+    if (line >= m_lineCount)
+        return kNone;
+    const Place place = locate(line);
+    std::size_t offset = place.offset;
+    for (std::size_t b = place.block; b < m_blocks.size(); ++b, offset = 0) {
+        const Block &block = m_blocks[b];
+        if (!std::binary_search(block.descriptors.begin(), block.descriptors.end(), key))
+            continue;
+        for (std::size_t i = offset; i < block.lines.size(); ++i) {
+            if (block.lines[i].descriptor == key)
+                return m_lineStarts[b] + i;
+        }
+    }
+    return kNone;
+}
+
+void DeckCheckState::shiftFirstDescriptors(std::size_t from, bool up)
+{
+    for (std::size_t &first : m_firstDescriptor) {
+        if (first == kNone)
+            continue;
+        if (up && first >= from)
+            ++first;
+        else if (!up && first > from)
+            --first;
+    }
+}
+
+// ---- the verdicts in their blocks ----------------------------------------------------
+
+DeckCheckState::Place DeckCheckState::locate(std::size_t line) const
+{
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), line);
+    const std::size_t block = static_cast<std::size_t>(after - m_lineStarts.begin()) - 1;
+    return {block, line - m_lineStarts[block]};
+}
+
+DeckCheckState::LineVerdict &DeckCheckState::at(std::size_t line)
+{
+    const Place place = locate(line);
+    return m_blocks[place.block].lines[place.offset];
+}
+
+const DeckCheckState::LineVerdict &DeckCheckState::at(std::size_t line) const
+{
+    const Place place = locate(line);
+    return m_blocks[place.block].lines[place.offset];
+}
+
+void DeckCheckState::setOwn(std::size_t line, std::string_view text)
+{
+    const Place place = locate(line);
+    Block &block = m_blocks[place.block];
+    LineVerdict &verdict = block.lines[place.offset];
+    block.rows -= verdict.own.size();
+    block.items -= verdict.item ? 1 : 0;
+    block.freshLines -= verdict.fresh ? 1 : 0;
+    verdict.own.clear();
+    lineProblems(line, text, verdict.own);
+    verdict.item = readsAsItem(text);
+    verdict.fresh = startsAfresh(text);
+    block.rows += verdict.own.size();
+    block.items += verdict.item ? 1 : 0;
+    block.freshLines += verdict.fresh ? 1 : 0;
+}
+
+void DeckCheckState::setFault(std::size_t line, std::uint8_t fault)
+{
+    const Place place = locate(line);
+    Block &block = m_blocks[place.block];
+    LineVerdict &verdict = block.lines[place.offset];
+    if ((verdict.fault != 0) != (fault != 0)) {
+        if (fault) {
+            ++block.rows;
+            ++m_refusals;
+        } else {
+            --block.rows;
+            --m_refusals;
+        }
+    }
+    verdict.fault = fault;
+}
+
+void DeckCheckState::setSecond(std::size_t line, bool second)
+{
+    const Place place = locate(line);
+    Block &block = m_blocks[place.block];
+    LineVerdict &verdict = block.lines[place.offset];
+    if (verdict.second != second)
+        block.rows = second ? block.rows + 1 : block.rows - 1;
+    verdict.second = second;
+}
+
+void DeckCheckState::setDescriptor(std::size_t line, std::int32_t key)
+{
+    const Place place = locate(line);
+    Block &block = m_blocks[place.block];
+    LineVerdict &verdict = block.lines[place.offset];
+    std::vector<std::int32_t> &keys = block.descriptors;
+    if (verdict.descriptor != kNoItem)
+        keys.erase(std::lower_bound(keys.begin(), keys.end(), verdict.descriptor));
+    if (key != kNoItem)
+        keys.insert(std::upper_bound(keys.begin(), keys.end(), key), key);
+    verdict.descriptor = key;
+}
+
+void DeckCheckState::insertEntry(std::size_t line)
+{
+    Place place{m_blocks.size() - 1, m_blocks.back().lines.size()};
+    if (line < m_lineCount)
+        place = locate(line);
+    Block &block = m_blocks[place.block];
+    block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(place.offset),
+                       LineVerdict{});
+    ++m_lineCount;
+    if (block.lines.size() > 2 * m_blockLines)
+        splitBlock(place.block);
+    renumberLines();
+}
+
+DeckCheckState::LineVerdict DeckCheckState::eraseEntry(std::size_t line)
+{
+    const Place place = locate(line);
+    const std::int32_t key = m_blocks[place.block].lines[place.offset].descriptor;
+    setDescriptor(line, kNoItem);
+    Block &block = m_blocks[place.block];
+    const auto it = block.lines.begin() + static_cast<std::ptrdiff_t>(place.offset);
+    LineVerdict verdict = std::move(*it);
+    block.rows -= verdict.rows();
+    block.items -= verdict.item ? 1 : 0;
+    block.freshLines -= verdict.fresh ? 1 : 0;
+    if (verdict.fault)
+        --m_refusals;
+    block.lines.erase(it);
+    --m_lineCount;
+    if (block.lines.size() < m_blockLines / 4 && m_blocks.size() > 1)
+        mergeBlock(place.block);
+    renumberLines();
+    // The caller still needs the item it described.
+    verdict.descriptor = key;
+    return verdict;
+}
+
+void DeckCheckState::splitBlock(std::size_t b)
+{
+    Block tail;
+    std::vector<LineVerdict> &lines = m_blocks[b].lines;
+    const auto middle = lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2);
+    tail.lines.assign(std::make_move_iterator(middle), std::make_move_iterator(lines.end()));
+    lines.erase(middle, lines.end());
+    indexBlock(m_blocks[b]);
+    indexBlock(tail);
+    m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+}
+
+void DeckCheckState::mergeBlock(std::size_t b)
+{
+    // Into the block before it, or the one after the first block.
+    const std::size_t into = b > 0 ? b - 1 : b;
+    const std::size_t from = into + 1;
+    std::vector<LineVerdict> &lines = m_blocks[into].lines;
+    std::vector<LineVerdict> &moved = m_blocks[from].lines;
+    lines.insert(lines.end(), std::make_move_iterator(moved.begin()),
+                 std::make_move_iterator(moved.end()));
+    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(from));
+    indexBlock(m_blocks[into]);
+    if (m_blocks[into].lines.size() > 2 * m_blockLines)
+        splitBlock(into);
+}
+
+void DeckCheckState::indexBlock(Block &block)
+{
+    block.rows = 0;
+    block.items = 0;
+    block.freshLines = 0;
+    block.descriptors.clear();
+    for (const LineVerdict &verdict : block.lines) {
+        block.rows += verdict.rows();
+        block.items += verdict.item ? 1 : 0;
+        block.freshLines += verdict.fresh ? 1 : 0;
+        if (verdict.descriptor != kNoItem)
+            block.descriptors.push_back(verdict.descriptor);
+    }
+    std::sort(block.descriptors.begin(), block.descriptors.end());
+}
+
+void DeckCheckState::renumberLines()
+{
+    m_lineStarts.resize(m_blocks.size());
+    std::size_t line = 0;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        m_lineStarts[b] = line;
+        line += m_blocks[b].lines.size();
+    }
+}
+
+void DeckCheckState::renumberRows()
+{
+    m_rowStarts.resize(m_blocks.size());
+    std::size_t row = 0;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        m_rowStarts[b] = row;
+        row += m_blocks[b].rows;
+    }
+    m_rowCount = row;
+}
+
+// ---- the rows ---------------------------------------------------------------------
+
+void DeckCheckState::appendProblems(std::size_t line, const LineVerdict &verdict,
+                                    std::vector<DeckProblem> &out) const
+{
+    using Rule = DeckProblem::Rule;
+    const std::size_t begin = out.size();
+    for (const DeckProblem &problem : verdict.own) {
+        out.push_back(problem);
+        out.back().line = line;
+    }
+    if (verdict.fault) {
+        DeckProblem problem;
+        problem.line = line;
+        problem.rule = Rule::CompilerRefuses;
+        problem.fault = static_cast<DeckFault>(verdict.fault - 1);
+        out.push_back(std::move(problem));
+    }
+    if (verdict.second) {
+        DeckProblem problem;
+        problem.line = line;
+        problem.rule = Rule::SecondDescriptor;
+        problem.value = itemText(verdict.descriptor);
+        problem.otherLine = m_firstDescriptor[verdict.descriptor];
+        out.push_back(std::move(problem));
+    }
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end(), listedBefore);
+}
+
+std::size_t DeckCheckState::rowsBefore(std::size_t line) const
+{
+    if (line >= m_lineCount)
+        return m_rowCount;
+    const Place place = locate(line);
+    std::size_t rows = m_rowStarts[place.block];
+    const Block &block = m_blocks[place.block];
+    for (std::size_t i = 0; i < place.offset; ++i)
+        rows += block.lines[i].rows();
+    return rows;
+}
+
+std::vector<DeckProblem> DeckCheckState::problemsOf(std::size_t line) const
+{
+    std::vector<DeckProblem> problems;
+    appendProblems(line, at(line), problems);
+    return problems;
+}
+
+DeckProblem DeckCheckState::row(std::size_t row) const
+{
+    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), row);
+    const std::size_t b = static_cast<std::size_t>(after - m_rowStarts.begin()) - 1;
+    const Block &block = m_blocks[b];
+    std::size_t left = row - m_rowStarts[b];
+    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+        const std::size_t rows = block.lines[i].rows();
+        if (left < rows) {
+            std::vector<DeckProblem> problems;
+            appendProblems(m_lineStarts[b] + i, block.lines[i], problems);
+            return std::move(problems[left]);
+        }
+        left -= rows;
+    }
+    return {};
+}
+
+std::vector<DeckProblem> DeckCheckState::rows() const
+{
+    std::vector<DeckProblem> all;
+    all.reserve(m_rowCount);
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        for (std::size_t i = 0; i < m_blocks[b].lines.size(); ++i)
+            appendProblems(m_lineStarts[b] + i, m_blocks[b].lines[i], all);
+    }
+    return all;
+}
