@@ -85,6 +85,11 @@ std::optional<Record> parse(std::string_view text);
 // under a name made from the deck's path (empty when there is none).
 std::string besideDeck(const std::string &deck);
 std::string inStateFolder(const std::string &deck, SaveFileSystem &fs);
+// The same two places for another file the editor keeps for `deck` (the
+// edit journal), told apart by `suffix`; `stateFolder` is the user's.
+std::string besideDeck(const std::string &deck, std::string_view suffix);
+std::string inStateFolder(const std::string &deck, const std::string &stateFolder,
+                          std::string_view suffix);
 // The base name of the copy of the old bytes of `target`, a file of the save
 // of `deck` written in place, in the user's cache folder.
 std::string recoveryCopyBase(const std::string &deck, const std::string &target);

@@ -1,5 +1,6 @@
 #include "ui/Messages.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace msg {
@@ -31,6 +32,22 @@ std::string format(const char *format, const std::string &first, const std::stri
     const std::size_t next = replaceNext(text, 0, first);
     if (next != std::string::npos)
         replaceNext(text, next, second);
+    return text;
+}
+
+std::string format(const char *format, std::initializer_list<std::string> values)
+{
+    std::string text = format;
+    std::size_t from = 0;
+    for (const std::string &value : values) {
+        const std::size_t s = text.find("%s", from);
+        const std::size_t d = text.find("%d", from);
+        const std::size_t at = std::min(s, d);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
     return text;
 }
 

@@ -42,6 +42,9 @@ public:
     Answer confirmOverwrite(Prompter &prompter, const std::string &deckPath,
                             const std::string &masterPath, bool offerCancel = false) const;
 
+    // The deck as last loaded or saved.
+    const FileFingerprint &deck() const { return m_deck; }
+
 private:
     FileFingerprint m_deck;
     FileFingerprint m_master;

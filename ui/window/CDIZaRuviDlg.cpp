@@ -4,6 +4,7 @@
 #include "deck/CardLine.h"
 #include "deck/FileOps.h"
 #include "deck/Paths.h"
+#include "deck/SaveFileSystem.h"
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
 #include "startup/StartupCore.h"
@@ -19,10 +20,12 @@
 #include "ui/safety/CompareWindow.h"
 #include "ui/safety/DeckHistory.h"
 #include "ui/safety/DiskGuard.h"
+#include "ui/safety/EditJournalKeeper.h"
 #include "ui/window/AddedMenu.h"
 #include "ui/window/CAboutDlg.h"
 #include "ui/window/CardToolTips.h"
 #include "ui/window/DialogTemplate.h"
+#include "ui/window/EditRecovery.h"
 #include "ui/window/EquationFileCommands.h"
 #include "ui/window/FocusFallback.h"
 #include "ui/window/HelpRouter.h"
@@ -39,6 +42,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSessionManager>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -106,6 +110,17 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     m_history = new DeckHistory(
         *m_lineModel, [this](int row) { showLineInForm(row); }, this);
     m_history->setFormGuard([this] { return mayReplaceForm(); });
+    m_journal = std::make_unique<EditJournalKeeper>(EditJournalKeeper::Sources{
+        [] { return g_szInputFile; },
+        [this]() -> std::optional<JournalBase> {
+            const FileFingerprint &deck = m_diskGuard->deck();
+            if (!deck.known || !deck.exists || !deck.hashed)
+                return std::nullopt;
+            return JournalBase{deck.size, deck.hash};
+        },
+        [this] { return unappliedForm(); }, [this] { return stateFolder(); }});
+    m_history->setObserver([this](const LineChange &change) { m_journal->changed(change); },
+                           [this] { m_journal->discard(); });
     buildMenu();
     buildControls();
     connectCommands();
@@ -332,6 +347,7 @@ bool CDIZaRuviDlg::OnInitDialog()
     setControlSettings();
     ClearFields();
     g_bModified = 0;
+    OfferRecoveredEdits(*this);
     control(dlg::IDC_BTN_COMPILE)->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -399,19 +415,46 @@ void CDIZaRuviDlg::reject()
 
 void CDIZaRuviDlg::OnCloseCommand()
 {
-    if (g_bModified) {
-        const Prompter::Answer answer =
-            prompter().show(msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
-                            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
-        if (answer == Prompter::Answer::Cancel)
-            return;
-        // A failed save, or one that kept another program's change, keeps
-        // the window open with its edits; a save declined at the overwrite
-        // question closes it as No would.
-        if (answer == Prompter::Answer::Yes && saveStopsCommand(SaveEquationFile(*this, true)))
-            return;
-    }
+    if (!closeQuestionLetsGo())
+        return;
+    // The user saved the changes or let them go.
+    m_journal->discard();
     done(QDialog::Rejected);
+}
+
+bool CDIZaRuviDlg::closeQuestionLetsGo()
+{
+    if (!g_bModified)
+        return true;
+    const Prompter::Answer answer =
+        prompter().show(msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
+                        Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+    if (answer == Prompter::Answer::Cancel)
+        return false;
+    // A failed save, or one that kept another program's change, keeps
+    // the window open with its edits; a save declined at the overwrite
+    // question closes it as No would.
+    return !(answer == Prompter::Answer::Yes && saveStopsCommand(SaveEquationFile(*this, true)));
+}
+
+void CDIZaRuviDlg::commitSessionData(QSessionManager &manager)
+{
+    // Without a question the journal stays on disk, for the next start.
+    if (!g_bModified || !manager.allowsInteraction())
+        return;
+    if (closeQuestionLetsGo()) {
+        m_journal->discard();
+        done(QDialog::Rejected);
+    } else {
+        manager.cancel();
+    }
+    manager.release();
+}
+
+std::string CDIZaRuviDlg::stateFolder() const
+{
+    return m_environment.saveFileSystem ? m_environment.saveFileSystem->stateFolder()
+                                        : fileops::userStateFolder();
 }
 
 // ---- file commands -------------------------------------------------------
@@ -513,6 +556,34 @@ void CDIZaRuviDlg::updateFormChangeMark()
 {
     if (m_formChangeMark)
         m_formChangeMark->setVisible(formHasUnappliedChanges());
+    if (m_journal)
+        m_journal->formChanged();
+}
+
+std::optional<LineFields> CDIZaRuviDlg::unappliedForm() const
+{
+    if (!m_formShown)
+        return std::nullopt;
+    LineFields fields = readForm();
+    if (fields == *m_formShown)
+        return std::nullopt;
+    return fields;
+}
+
+void CDIZaRuviDlg::restoreUnappliedForm(const LineFields &fields)
+{
+    // The fields the values' line would enable, then every value as it was.
+    decomposeIntoForm(composeLine(fields));
+    m_nCardType = fields.cardType;
+    m_cboCardType->setCurrentIndex(fields.cardType);
+    m_edtRefNo->setProgramText(fromBytes(fields.refNo));
+    m_cboDataType->setCurrentIndex(fields.dataType);
+    m_edtDescription->setProgramText(fromBytes(fields.description));
+    m_cboUnits->setCurrentIndex(fields.units);
+    m_edtMin->setProgramText(fromBytes(fields.min));
+    m_edtMax->setProgramText(fromBytes(fields.max));
+    m_edtEquation->setProgramText(fromBytes(fields.equation));
+    updateFormChangeMark();
 }
 
 bool CDIZaRuviDlg::mayReplaceForm()
