@@ -12,6 +12,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
+#include "ui/desktop/QtPrompter.h"
 #include "ui/safety/DeckHistory.h"
 #include "ui/safety/EditJournalKeeper.h"
 #include "ui/window/DialogTemplate.h"
@@ -19,7 +20,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -331,6 +334,45 @@ TEST_F(EditJournalWindowTest, AJournalOfARunningEditorIsItsOwn)
     click(dlg::IDCANCEL);
     EXPECT_EQ(readFile(theirs), bytes);
     EXPECT_EQ(journals(), std::vector<std::string>{theirs});
+}
+
+// The recovery question as the real message box shows it.
+class RealRecoveryBoxTest : public EditJournalWindowTest
+{
+protected:
+    void configure(DlgEnvironment &environment) override { environment.prompter = &real; }
+    QtPrompter real;
+};
+
+TEST_F(RealRecoveryBoxTest, TheBoxIsTheQuestionOwnedByTheWindow)
+{
+    leaveJournal(endedEditor(), deckBase());
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QWidget *owner = nullptr;
+    LeftoverBoxGuard leftovers;
+    whenBoxShows(
+        [](QMessageBox &box) { return box.windowTitle() == QLatin1String(msg::kRecoveryCaption); },
+        [&](QMessageBox &box) {
+            text = box.text();
+            icon = box.icon();
+            buttons = box.standardButtons();
+            owner = box.parentWidget();
+            box.button(QMessageBox::No)->click();
+        });
+    CDIZaRuviDlg &w = startOnDeck();
+    EXPECT_FALSE(leftovers.answered());
+    EXPECT_TRUE(text.startsWith(QString::fromStdString(install.deckPath()) +
+                                QStringLiteral(" has unsaved changes from an editor that ended "
+                                               "without saving them (2 changes, the last at ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(").\n\nRecover them?"))) << text.toStdString();
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(owner, &w);
+    EXPECT_EQ(listLines(), deck::lines());
+    EXPECT_EQ(kept().size(), 1u) << "No set the journal aside";
 }
 
 // ---- a real editor, really killed -------------------------------------------
