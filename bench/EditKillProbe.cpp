@@ -1,7 +1,7 @@
 // dizaruvi_editkill: an editor making random line commands until it is
 // killed, and the next start's recovery, for scripts/random-kill-edits.sh.
 //   dizaruvi_editkill edit DECK LOG SEED   edits DECK until killed; LOG gets
-//                                          "begin N" before command N and
+//                                          "begin N KIND" before command N and
 //                                          "done N HASH" once it returned
 //   dizaruvi_editkill recover DECK LOG     answers Yes to the recovery and
 //                                          prints how the list compares
@@ -76,11 +76,13 @@ int edit(const std::string &deck, const std::string &logPath, unsigned seed)
             std::exit(3);
     };
     std::mt19937 random(seed);
+    note("done 0 " + std::to_string(listHash(model)) + "\n");
     for (long n = 1;; ++n) {
-        note("begin " + std::to_string(n) + "\n");
         const int count = model.count();
         const int row = count > 0 ? static_cast<int>(random() % static_cast<unsigned>(count)) : -1;
-        switch (random() % 7) {
+        const auto command = static_cast<unsigned>(random() % 7);
+        note("begin " + std::to_string(n) + " " + std::to_string(command) + "\n");
+        switch (command) {
         case 0:
             window.OnAddLine();
             break;
@@ -120,9 +122,10 @@ int edit(const std::string &deck, const std::string &logPath, unsigned seed)
 int recover(const std::string &deck, const std::string &logPath)
 {
     std::ifstream in(logPath);
-    std::vector<std::uint64_t> states; // after command i + 1
+    std::vector<std::uint64_t> states; // states[n]: after command n, the loaded deck at 0
     std::string line;
     bool inside = false;
+    unsigned underWay = 0;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string word;
@@ -132,10 +135,12 @@ int recover(const std::string &deck, const std::string &logPath)
         if (word == "done" && (fields >> hash)) {
             states.push_back(hash);
             inside = false;
-        } else {
+        } else if (word == "begin" && (fields >> underWay)) {
             inside = true;
         }
     }
+    if (states.empty())
+        return 2;
     // Built here rather than as a bench session, whose prompter answers no
     // box Yes.
     RecoveryPrompter prompter;
@@ -150,17 +155,25 @@ int recover(const std::string &deck, const std::string &logPath)
     // The states the list could be in: the last command's, or an earlier
     // one's, which would be commands lost.
     long matched = -1;
-    for (long i = static_cast<long>(states.size()); i >= 1; --i)
-        if (states[static_cast<std::size_t>(i - 1)] == hash) {
+    for (long i = static_cast<long>(states.size()) - 1; i >= 0; --i)
+        if (states[static_cast<std::size_t>(i)] == hash) {
             matched = i;
             break;
         }
-    const long done = static_cast<long>(states.size());
-    const char *outcome = matched == done         ? "all"
-                          : inside && matched < 0 ? "all-and-the-one-under-way"
-                          : matched >= 0          ? "lost"
-                                                  : "unknown";
-    std::printf("%s %ld %ld %d %d\n", outcome, done, matched < 0 ? 0 : done - matched,
+    const long done = static_cast<long>(states.size()) - 1;
+    // An undo or a redo under way at the kill may bring the list back to an
+    // earlier state; any other command makes one not seen before.
+    const bool stepUnderWay = inside && (underWay == 4 || underWay == 5);
+    std::string outcome = matched == done                ? "all"
+                          : inside && matched < 0        ? "all-and-the-one-under-way"
+                          : stepUnderWay && matched >= 0 ? "all-and-the-undo-or-redo-under-way"
+                          : matched >= 0                 ? "lost"
+                                                         : "unknown";
+    if (outcome == "all-and-the-undo-or-redo-under-way")
+        matched = done;
+    std::fprintf(stderr, "recovered state %ld of %ld; command under way: %s\n", matched, done,
+                 inside ? std::to_string(underWay).c_str() : "none");
+    std::printf("%s %ld %ld %d %d\n", outcome.c_str(), done, matched < 0 ? 0 : done - matched,
                 prompter.recoveryBoxes, prompter.otherBoxes);
     window.journal().discard();
     return 0;

@@ -31,7 +31,8 @@ for ((i = 1; i <= runs; i++)); do
   sleep "$(awk "BEGIN { srand($RANDOM); printf \"%.3f\", rand() * 3 }")"
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  read -r state done gone recovery other < <("$probe" recover "$deck" "$work/log")
+  read -r state done gone recovery other < <("$probe" recover "$deck" "$work/log" 2>"$work/why")
+  [[ $state == all* ]] || echo "run $i: $state, $(grep "recovered state" "$work/why")"
   outcome[$state]=$(( ${outcome[$state]:-0} + 1 ))
   commands=$((commands + done)); lost=$((lost + gone))
   boxes=$((boxes + recovery)); others=$((others + other))
