@@ -33,6 +33,7 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <cstring>
 
 using namespace uitest;
 
@@ -428,9 +429,10 @@ TEST_F(JournalKillChild, EditsUntilKilled)
         QTest::qWait(1000);
 }
 
-TEST_F(EditJournalWindowTest, AfterAKillTheNextStartRecoversTheListByteForByte)
+// Starts a real editor on the install's deck, lets it edit, and ends it
+// with `signal` once it is done; what it did is in `out`.
+void runAndEndEditor(const TestInstall &install, const testsupport::ScratchFolder &out, int signal)
 {
-    testsupport::ScratchFolder out;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -446,9 +448,38 @@ TEST_F(EditJournalWindowTest, AfterAKillTheNextStartRecoversTheListByteForByte)
     while (!output.contains("\nready\n") && child.waitForReadyRead(60000))
         output += child.readAllStandardOutput();
     ASSERT_TRUE(output.contains("\nready\n")) << output.toStdString();
-    ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), signal), 0);
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+}
+
+// A logout's SIGHUP and SIGTERM end the editor as a kill does: the journal
+// stays, and the next start offers it.
+TEST_F(EditJournalWindowTest, AfterSigtermOrSighupTheNextStartOffersTheChanges)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        testsupport::ScratchFolder out;
+        runAndEndEditor(install, out, signal);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(journals().size(), 1u);
+        prompter.expect(msg::kRecoveryCaption, Prompter::Answer::Yes);
+        CDIZaRuviDlg &w = startOnDeck();
+        EXPECT_EQ(joinLines(listLines()), readFile(out.file("list")));
+        EXPECT_EQ(readFile(install.deckPath()), deck::text());
+        w.journal().discard();
+        g_bModified = 0;
+        EXPECT_TRUE(journals().empty());
+    }
+}
+
+TEST_F(EditJournalWindowTest, AfterAKillTheNextStartRecoversTheListByteForByte)
+{
+    testsupport::ScratchFolder out;
+    runAndEndEditor(install, out, SIGKILL);
+    if (HasFatalFailure())
+        return;
 
     const std::string deckBytes = readFile(install.deckPath());
     const std::string expected = readFile(out.file("list"));
