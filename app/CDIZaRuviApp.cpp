@@ -8,6 +8,7 @@
 #include "ui/window/EquationFileCommands.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QThreadPool>
 
 CDIZaRuviApp::CDIZaRuviApp(RegistryApi &registry, Prompter &prompter, std::string commandLine,
@@ -44,6 +45,9 @@ bool CDIZaRuviApp::InitInstance()
     // application's.
     connect(window.menuAction(dlg::ID_FILE_RELOAD), &QAction::triggered, this,
             &CDIZaRuviApp::OnFileReload);
+    // A logout that asks the programs to save first.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, &window,
+            &CDIZaRuviDlg::commitSessionData);
     window.DoModal();
     m_pMainWnd = nullptr;
     return false;

@@ -1,5 +1,7 @@
 #include "deck/JournalWriter.h"
 
+#include "deck/ProcessIdentity.h"
+
 #include <cstdio>
 
 JournalWriter::JournalWriter(std::chrono::milliseconds syncDelay) : m_syncDelay(syncDelay) {}
@@ -18,7 +20,8 @@ bool JournalWriter::start(const std::string &path, std::string_view header)
     m_path = path;
     m_written = m_durable = 0;
     m_stop = false;
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::make_unique<std::thread>([this] { run(); });
+    m_threadProcess = currentProcessId();
     append(header);
     return !m_failed;
 }
@@ -57,22 +60,39 @@ void JournalWriter::run()
     }
 }
 
+bool JournalWriter::syncThreadHere() const
+{
+    return m_thread && m_threadProcess == currentProcessId();
+}
+
 void JournalWriter::waitUntilSynced()
 {
+    if (!syncThreadHere()) {
+        if (m_file.isOpen() && !m_file.sync())
+            m_failed = true;
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_synced.wait(lock, [this] { return m_durable >= m_written || !m_thread.joinable(); });
+    m_synced.wait(lock, [this] { return m_durable >= m_written; });
 }
 
 void JournalWriter::stopSyncing()
 {
-    if (!m_thread.joinable())
+    if (!m_thread)
         return;
+    if (m_threadProcess != currentProcessId()) {
+        // A forked copy: the thread runs in the process it was started in,
+        // and its handle here can be neither joined nor detached.
+        (void)m_thread.release();
+        return;
+    }
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
     m_wake.notify_one();
-    m_thread.join();
+    m_thread->join();
+    m_thread.reset();
 }
 
 void JournalWriter::keep()

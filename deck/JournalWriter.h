@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@ public:
 private:
     void run();
     void stopSyncing();
+    bool syncThreadHere() const;
 
     std::chrono::milliseconds m_syncDelay;
     AppendFile m_file;
@@ -57,5 +59,8 @@ private:
     std::uint64_t m_written = 0; // records written, counted from the start
     std::uint64_t m_durable = 0; // of them, synced
     bool m_stop = false;
-    std::thread m_thread;
+    std::unique_ptr<std::thread> m_thread;
+    // The process that started the thread: a process forked from it has a
+    // copy of the writer but no such thread.
+    std::int64_t m_threadProcess = 0;
 };

@@ -17,6 +17,8 @@ struct ProcessIdentity
 };
 
 ProcessIdentity currentProcess();
+// This process's id alone, cheaply.
+std::int64_t currentProcessId();
 
 // Whether the process `who` names is running now. A process of another host
 // cannot be looked at, and counts as running: what it left is its own.

@@ -74,3 +74,8 @@ bool isRunning(const ProcessIdentity &who)
     const std::uint64_t started = startTimeOf(who.pid);
     return who.started == 0 || started == 0 || started == who.started;
 }
+
+std::int64_t currentProcessId()
+{
+    return static_cast<std::int64_t>(getpid());
+}

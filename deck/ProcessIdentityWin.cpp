@@ -71,3 +71,8 @@ bool isRunning(const ProcessIdentity &who)
     CloseHandle(process);
     return alive && (who.started == 0 || started == 0 || started == who.started);
 }
+
+std::int64_t currentProcessId()
+{
+    return static_cast<std::int64_t>(GetCurrentProcessId());
+}

@@ -195,17 +195,26 @@ std::optional<Record> parse(std::string_view text)
 
 std::string besideDeck(const std::string &deck)
 {
-    const stdfs::path path(deck);
-    return (path.parent_path() / ("." + path.filename().string() + std::string(kRecordSuffix)))
-        .string();
+    return besideDeck(deck, kRecordSuffix);
 }
 
 std::string inStateFolder(const std::string &deck, SaveFileSystem &fs)
 {
-    const std::string folder = fs.stateFolder();
-    if (folder.empty())
+    return inStateFolder(deck, fs.stateFolder(), kRecordSuffix);
+}
+
+std::string besideDeck(const std::string &deck, std::string_view suffix)
+{
+    const stdfs::path path(deck);
+    return (path.parent_path() / ("." + path.filename().string() + std::string(suffix))).string();
+}
+
+std::string inStateFolder(const std::string &deck, const std::string &stateFolder,
+                          std::string_view suffix)
+{
+    if (stateFolder.empty())
         return {};
-    return (stdfs::path(folder) / (deckKey(deck) + std::string(kRecordSuffix))).string();
+    return (stdfs::path(stateFolder) / (deckKey(deck) + std::string(suffix))).string();
 }
 
 std::string interruptedCopy(const std::string &deck, SaveFileSystem &fs)

@@ -97,6 +97,11 @@ std::string inStateFolder(const std::string &deck, SaveFileSystem &fs);
 // (empty when there is none), or beside the deck.
 std::string interruptedCopy(const std::string &deck, SaveFileSystem &fs);
 std::string interruptedCopy(const std::string &deck);
+// The same two places for another file the editor keeps for `deck` (the
+// edit journal), told apart by `suffix`; `stateFolder` is the user's.
+std::string besideDeck(const std::string &deck, std::string_view suffix);
+std::string inStateFolder(const std::string &deck, const std::string &stateFolder,
+                          std::string_view suffix);
 // The base name of the copy of the old bytes of `target`, a file of the save
 // of `deck` written in place, in the user's cache folder.
 std::string recoveryCopyBase(const std::string &deck, const std::string &target);

@@ -35,12 +35,14 @@ std::string format(const char *format, const std::string &first, const std::stri
     return text;
 }
 
-std::string formatEach(const char *format, std::initializer_list<std::string> values)
+std::string format(const char *format, std::initializer_list<std::string> values)
 {
     std::string text = format;
     std::size_t from = 0;
     for (const std::string &value : values) {
-        const std::size_t at = std::min(text.find("%s", from), text.find("%d", from));
+        const std::size_t s = text.find("%s", from);
+        const std::size_t d = text.find("%d", from);
+        const std::size_t at = std::min(s, d);
         if (at == std::string::npos)
             break;
         text.replace(at, 2, value);

@@ -57,6 +57,21 @@ inline constexpr const char *kSaveUnfinishedFormat =
     "files may not hold the same lines until it is; it will be tried again at the next start "
     "and before the next save:\n\n%s";
 
+// Changes an editor that ended without saving left in its journal, found at
+// the next start.
+inline constexpr const char *kRecoveryCaption = "DIZaRuvi Recovery";
+inline constexpr const char *kRecoverFormat =
+    "%s has unsaved changes from an editor that ended without saving them (%d changes, the "
+    "last at %s).\n\nRecover them?";
+inline constexpr const char *kRecoveryFileChangedFormat =
+    "%s has unsaved changes from an editor that ended without saving them, but the file has "
+    "changed since. The changes were kept in %s.";
+// What was wrong with the journal follows the first "%s".
+inline constexpr const char *kRecoveryDamagedFormat =
+    "%s has unsaved changes from an editor that ended without saving them, but they cannot be "
+    "read: %s. What could not be read was kept in %s.";
+inline constexpr const char *kJournalDoesNotFit = "its changes do not fit the file";
+
 inline constexpr const char *kChangedOnDiskFormat =
     "%s has been changed by another program since it was loaded.\n\nOverwrite it anyway?";
 // The master copy is never loaded, only looked at and written.
@@ -163,7 +178,7 @@ inline constexpr const char *kCaretPlaceFormat = "column %s of %s, %s left";
 std::string format(const char *format, const std::string &value);
 // The same with two "%s" in turn.
 std::string format(const char *format, const std::string &first, const std::string &second);
-// Replaces each "%s" or "%d" of `format` in turn with the next of `values`.
-std::string formatEach(const char *format, std::initializer_list<std::string> values);
+// The same with any number of "%s" or "%d", each replaced by the next value.
+std::string format(const char *format, std::initializer_list<std::string> values);
 
 } // namespace msg

@@ -18,6 +18,7 @@ const char *const DeckHistory::kDeleteLine = "Delete Line";
 const char *const DeckHistory::kApply = "Apply";
 const char *const DeckHistory::kCardType = "Card Type";
 const char *const DeckHistory::kDataType = "Data Type";
+const char *const DeckHistory::kRecoverChanges = "Recover Changes";
 
 // One step: its changes in the order they were made. It is pushed once the
 // changes are made, so its first redo does nothing.
@@ -77,8 +78,12 @@ DeckHistory::Step::~Step()
         // A step that could not be kept would leave the steps before it
         // undoing a list they no longer match: the history is let go, and
         // with it the way back to the saved state.
+        // The list still differs from the disk while the emptied history
+        // passes through a clean state.
+        m_history.m_lettingGo = true;
         m_history.m_stack->clear();
         m_history.m_stack->resetClean();
+        m_history.m_lettingGo = false;
         g_bModified = 1;
     }
 }
@@ -88,11 +93,22 @@ void DeckHistory::clear()
     m_pending.clear();
     m_stack->clear();
     m_stack->setClean();
+    if (m_matchesDisk)
+        m_matchesDisk();
 }
 
 void DeckHistory::markSaved()
 {
     m_stack->setClean();
+    if (m_matchesDisk)
+        m_matchesDisk();
+}
+
+void DeckHistory::setObserver(std::function<void(const LineChange &)> changed,
+                              std::function<void()> matchesDisk)
+{
+    m_changed = std::move(changed);
+    m_matchesDisk = std::move(matchesDisk);
 }
 
 void DeckHistory::setFormGuard(std::function<bool()> mayReplaceForm)
@@ -105,6 +121,8 @@ void DeckHistory::followCleanState(bool clean)
     // Only a move through the history changes the flag here; every other
     // rule that sets or clears it stays with its command.
     g_bModified = clean ? 0 : 1;
+    if (clean && m_matchesDisk && !m_lettingGo)
+        m_matchesDisk();
 }
 
 void DeckHistory::step(bool forward)
@@ -121,10 +139,12 @@ void DeckHistory::step(bool forward)
 
 void DeckHistory::record(LineChange change)
 {
-    if (m_replaying)
-        return;
     // Applying a line that the form left as it was changes nothing.
     if (change.kind == LineChange::Kind::Replace && change.before == change.after)
+        return;
+    if (m_changed)
+        m_changed(change);
+    if (m_replaying)
         return;
     if (m_depth > 0) {
         m_pending.push_back(std::move(change));

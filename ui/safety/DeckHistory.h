@@ -28,6 +28,7 @@ public:
     static const char *const kApply;
     static const char *const kCardType;
     static const char *const kDataType;
+    static const char *const kRecoverChanges;
 
     // `showRow` selects a row, scrolls it into view and shows it in the form;
     // -1 when the list is empty.
@@ -58,6 +59,11 @@ public:
     // Asked before an undo or a redo replaces the form with the line it
     // touched; false leaves the history where it is.
     void setFormGuard(std::function<bool()> mayReplaceForm);
+    // Told of every change the list goes through, undo and redo included,
+    // and of every return of the list to the state on disk (a new deck, a
+    // save, an undo or a redo that comes back to it).
+    void setObserver(std::function<void(const LineChange &)> changed,
+                     std::function<void()> matchesDisk);
     QUndoStack &stack() { return *m_stack; }
 
     // "&Undo" and "&Redo" after a separator at the end of `menu`, with their
@@ -76,6 +82,8 @@ private:
     LineListModel &m_model;
     std::function<void(int)> m_showRow;
     std::function<bool()> m_mayReplaceForm;
+    std::function<void(const LineChange &)> m_changed;
+    std::function<void()> m_matchesDisk;
     QUndoStack *m_stack = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
@@ -83,4 +91,5 @@ private:
     const char *m_stepName = nullptr;
     std::vector<LineChange> m_pending;
     bool m_replaying = false;
+    bool m_lettingGo = false;
 };

@@ -47,6 +47,9 @@ public:
     // the question and the write unnoticed.
     bool stillAsConfirmed(const std::string &deckPath, const std::string &masterPath) const;
 
+    // The deck as last loaded or saved.
+    const FileFingerprint &deck() const { return m_deck; }
+
 private:
     FileFingerprint m_deck;
     FileFingerprint m_master;

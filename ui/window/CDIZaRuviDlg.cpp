@@ -21,10 +21,12 @@
 #include "ui/safety/CompareWindow.h"
 #include "ui/safety/DeckHistory.h"
 #include "ui/safety/DiskGuard.h"
+#include "ui/safety/EditJournalKeeper.h"
 #include "ui/window/AddedMenu.h"
 #include "ui/window/CAboutDlg.h"
 #include "ui/window/CardToolTips.h"
 #include "ui/window/DialogTemplate.h"
+#include "ui/window/EditRecovery.h"
 #include "ui/window/EquationFileCommands.h"
 #include "ui/window/FocusFallback.h"
 #include "ui/window/HelpRouter.h"
@@ -41,6 +43,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSessionManager>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -108,6 +111,17 @@ CDIZaRuviDlg::CDIZaRuviDlg(DlgEnvironment environment, QWidget *parent)
     m_history = new DeckHistory(
         *m_lineModel, [this](int row) { showLineInForm(row); }, this);
     m_history->setFormGuard([this] { return mayReplaceForm(); });
+    m_journal = std::make_unique<EditJournalKeeper>(EditJournalKeeper::Sources{
+        [] { return g_szInputFile; },
+        [this]() -> std::optional<JournalBase> {
+            const FileFingerprint &deck = m_diskGuard->deck();
+            if (!deck.known || !deck.exists || !deck.hashed)
+                return std::nullopt;
+            return JournalBase{deck.size, deck.hash};
+        },
+        [this] { return unappliedForm(); }, [this] { return stateFolder(); }});
+    m_history->setObserver([this](const LineChange &change) { m_journal->changed(change); },
+                           [this] { m_journal->discard(); });
     buildMenu();
     buildControls();
     connectCommands();
@@ -303,7 +317,7 @@ bool CDIZaRuviDlg::markDeckOpen()
     const std::vector<ProcessIdentity> others = m_openMarker->othersWithTheDeckOpen();
     if (!others.empty()) {
         const ProcessIdentity &other = others.front();
-        const std::string text = msg::formatEach(
+        const std::string text = msg::format(
             msg::kAlreadyOpenFormat, {g_szInputFile, std::to_string(other.pid), other.host});
         if (prompter().show(text, msg::kWarningCaption, Prompter::Buttons::YesNo,
                             Prompter::Icon::Exclamation,
@@ -358,6 +372,7 @@ bool CDIZaRuviDlg::OnInitDialog()
     setControlSettings();
     ClearFields();
     g_bModified = 0;
+    OfferRecoveredEdits(*this);
     control(dlg::IDC_BTN_COMPILE)->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -425,19 +440,46 @@ void CDIZaRuviDlg::reject()
 
 void CDIZaRuviDlg::OnCloseCommand()
 {
-    if (g_bModified) {
-        const Prompter::Answer answer =
-            prompter().show(msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
-                            Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
-        if (answer == Prompter::Answer::Cancel)
-            return;
-        // A failed save, or one that kept another program's change, keeps
-        // the window open with its edits; a save declined at the overwrite
-        // question closes it as No would.
-        if (answer == Prompter::Answer::Yes && saveStopsCommand(SaveEquationFile(*this, true)))
-            return;
-    }
+    if (!closeQuestionLetsGo())
+        return;
+    // The user saved the changes or let them go.
+    m_journal->discard();
     done(QDialog::Rejected);
+}
+
+bool CDIZaRuviDlg::closeQuestionLetsGo()
+{
+    if (!g_bModified)
+        return true;
+    const Prompter::Answer answer =
+        prompter().show(msg::format(msg::kModifiedFormat, g_szInputFile), msg::kQuestionCaption,
+                        Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+    if (answer == Prompter::Answer::Cancel)
+        return false;
+    // A failed save, or one that kept another program's change, keeps
+    // the window open with its edits; a save declined at the overwrite
+    // question closes it as No would.
+    return !(answer == Prompter::Answer::Yes && saveStopsCommand(SaveEquationFile(*this, true)));
+}
+
+void CDIZaRuviDlg::commitSessionData(QSessionManager &manager)
+{
+    // Without a question the journal stays on disk, for the next start.
+    if (!g_bModified || !manager.allowsInteraction())
+        return;
+    if (closeQuestionLetsGo()) {
+        m_journal->discard();
+        done(QDialog::Rejected);
+    } else {
+        manager.cancel();
+    }
+    manager.release();
+}
+
+std::string CDIZaRuviDlg::stateFolder() const
+{
+    return m_environment.saveFileSystem ? m_environment.saveFileSystem->stateFolder()
+                                        : fileops::userStateFolder();
 }
 
 // ---- file commands -------------------------------------------------------
@@ -539,6 +581,34 @@ void CDIZaRuviDlg::updateFormChangeMark()
 {
     if (m_formChangeMark)
         m_formChangeMark->setVisible(formHasUnappliedChanges());
+    if (m_journal)
+        m_journal->formChanged();
+}
+
+std::optional<LineFields> CDIZaRuviDlg::unappliedForm() const
+{
+    if (!m_formShown)
+        return std::nullopt;
+    LineFields fields = readForm();
+    if (fields == *m_formShown)
+        return std::nullopt;
+    return fields;
+}
+
+void CDIZaRuviDlg::restoreUnappliedForm(const LineFields &fields)
+{
+    // The fields the values' line would enable, then every value as it was.
+    decomposeIntoForm(composeLine(fields));
+    m_nCardType = fields.cardType;
+    m_cboCardType->setCurrentIndex(fields.cardType);
+    m_edtRefNo->setProgramText(fromBytes(fields.refNo));
+    m_cboDataType->setCurrentIndex(fields.dataType);
+    m_edtDescription->setProgramText(fromBytes(fields.description));
+    m_cboUnits->setCurrentIndex(fields.units);
+    m_edtMin->setProgramText(fromBytes(fields.min));
+    m_edtMax->setProgramText(fromBytes(fields.max));
+    m_edtEquation->setProgramText(fromBytes(fields.equation));
+    updateFormChangeMark();
 }
 
 bool CDIZaRuviDlg::mayReplaceForm()

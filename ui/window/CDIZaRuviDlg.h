@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@ class BackgroundRemover;
 class DeckHistory;
 class DiskGuard;
 class OpenDeckMarker;
+class EditJournalKeeper;
 class DeckNavigator;
 class FieldEdit;
 class FocusFallback;
@@ -26,6 +28,7 @@ class QLabel;
 class QListView;
 class QMenuBar;
 class QPushButton;
+class QSessionManager;
 class RegistryApi;
 class UpDownControl;
 class ProgramRunner;
@@ -56,6 +59,10 @@ public:
     LineListModel &lineModel() { return *m_lineModel; }
     DeckHistory &history() { return *m_history; }
     DiskGuard &diskGuard() { return *m_diskGuard; }
+    // The journal of the changes no save has written yet.
+    EditJournalKeeper &journal() { return *m_journal; }
+    // The user's folder for lasting program state; empty when there is none.
+    std::string stateFolder() const;
     // Removes the old copies a save kept, after the save (see
     // BackgroundRemover); the window waits for it as it goes.
     BackgroundRemover &oldCopies() { return *m_oldCopies; }
@@ -92,8 +99,17 @@ public:
     bool mayReplaceForm();
     // The mark beside Apply that shows while the form holds unapplied changes.
     QLabel *formChangeMark() const { return m_formChangeMark; }
+    // The form's values when it holds what Apply has not written.
+    std::optional<LineFields> unappliedForm() const;
+    // Shows `fields` in the form as values not yet applied, as they were
+    // typed and chosen (a recovery brings them back).
+    void restoreUnappliedForm(const LineFields &fields);
 
 public slots:
+    // The session manager asks the program to save before a logout: the
+    // close question where the desktop lets the program ask, the journal
+    // kept for the next start where it does not.
+    void commitSessionData(QSessionManager &manager);
     void OnCloseCommand();
     void OnReload();
     void OnFileSave();
@@ -137,6 +153,9 @@ private:
     // at all when another running editor has it open; false: the user
     // chose not to.
     bool markDeckOpen();
+    // The close question, when the list holds unsaved changes: true when the
+    // window may close (saved, or the changes let go).
+    bool closeQuestionLetsGo();
     void addSystemMenuAbout();
     void buildFormChangeMark();
     // The form now shows what its line holds: nothing in it is unapplied.
@@ -153,6 +172,7 @@ private:
     LineListModel *m_lineModel = nullptr;
     DeckHistory *m_history = nullptr;
     std::unique_ptr<DiskGuard> m_diskGuard;
+    std::unique_ptr<EditJournalKeeper> m_journal;
     std::unique_ptr<BackgroundRemover> m_oldCopies;
     std::unique_ptr<OpenDeckMarker> m_openMarker;
     DeckNavigator *m_navigator = nullptr;
