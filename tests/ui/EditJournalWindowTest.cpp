@@ -471,6 +471,8 @@ TEST_F(EditJournalWindowTest, AfterSigtermOrSighupTheNextStartOffersTheChanges)
         w.journal().discard();
         g_bModified = 0;
         EXPECT_TRUE(journals().empty());
+        // The next editor is not asked whether to open a deck this one has open.
+        closeWindow();
     }
 }
 

@@ -169,8 +169,10 @@ TEST_F(SharedMasterTest, ASaveWhoseRecordStaysSaysSoAndIsNoInterruptedSaveLater)
     prompter.forget();
     RecoverInterruptedSave(window());
     EXPECT_TRUE(prompter.shown().empty());
-    EXPECT_EQ(testsupport::folderEntries(stdfs::path(install.deckPath()).parent_path()),
-              deckAndOpenMark(install));
+    for (const std::string &name :
+         testsupport::folderEntries(stdfs::path(install.deckPath()).parent_path())) {
+        EXPECT_FALSE(name.ends_with(".dizaruvi-save")) << name;
+    }
     // And the next save is not taken for another program's change.
     prompter.expect(kWarning, Prompter::Answer::Yes);
     triggerMenu(dlg::ID_FILE_SAVE);

@@ -277,12 +277,17 @@ void WindowTest::SetUp()
     install.writeSymbols(joinLines({"; operands", "DIA pipe diameter", "LEN pipe length"}));
 }
 
-void WindowTest::TearDown()
+void WindowTest::closeWindow()
 {
     if (m_window) {
         m_window->hide();
         m_window.reset();
     }
+}
+
+void WindowTest::TearDown()
+{
+    closeWindow();
     prompter.verifyDone();
     QDir::setCurrent(m_savedCurrentDir);
     resetGlobals();

@@ -189,6 +189,9 @@ protected:
     // The same with the deck's path and the host's usual extra names.
     CDIZaRuviDlg &startOnDeck();
     CDIZaRuviDlg &window() { return *m_window; }
+    // The window goes, as one the user closed: what it keeps on disk while
+    // it is open (the mark of its deck) goes with it.
+    void closeWindow();
     // Fills in more of the window's surroundings (the runner, the pause, the
     // printer choice, the save's file system) before start() creates it.
     virtual void configure(DlgEnvironment &environment) { (void)environment; }
