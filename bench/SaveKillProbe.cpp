@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     }
     if (mode == "recover" && argc == 4) {
         const SaveRecovery recovery = recoverSaveOf({argv[2], argv[3]});
-        const char *outcomes[] = {"none", "completed", "undone", "unfinished"};
+        const char *outcomes[] = {"none", "completed", "finished", "undone", "unfinished"};
         std::printf("%s %d\n", outcomes[static_cast<int>(recovery.outcome)],
                     recovery.leftoversRemoved);
         return 0;
