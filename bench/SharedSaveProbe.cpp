@@ -58,9 +58,11 @@ int main(int argc, char **argv)
     // A restarted editor's saves must not repeat an earlier run's content.
     const std::string run = std::to_string(std::random_device{}());
     for (long number = 1;; ++number) {
-        const std::string bytes =
-            "* SAVED BY " + name + " RUN " + run + " NUMBER " + std::to_string(number) + "\r\n" +
-            std::string(static_cast<std::size_t>(number % 4096), 'x') + "\r\n";
+        std::string bytes = "* SAVED BY " + name;
+        bytes += " RUN " + run;
+        bytes += " NUMBER " + std::to_string(number) + "\r\n";
+        bytes.append(static_cast<std::size_t>(number % 4096), 'x');
+        bytes += "\r\n";
         const BytesSource content(bytes);
         std::string deckWas;
         std::string masterWas;

@@ -44,7 +44,7 @@ std::string newJournalPath(const std::string &deck, std::int64_t pid, bool inSta
         return {};
     const std::string base = prefix.string() + std::to_string(pid);
     for (int n = 1; n < 1000; ++n) {
-        const std::string path = n == 1 ? base : base + "-" + std::to_string(n);
+        std::string path = n == 1 ? base : base + "-" + std::to_string(n);
         if (!taken(path))
             return path;
     }

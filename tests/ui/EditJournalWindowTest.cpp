@@ -79,7 +79,7 @@ protected:
     // A journal left beside the deck: the descriptor's description changed
     // and a line added, with `form` unapplied.
     std::string leaveJournal(const ProcessIdentity &owner, const JournalBase &base,
-                             std::optional<LineFields> form = std::nullopt)
+                             const std::optional<LineFields> &form = std::nullopt)
     {
         std::string bytes = journalHeader(owner, base);
         JournalChange change;
@@ -94,8 +94,7 @@ protected:
         change.after = "* RENAMED";
         bytes += journalRecord(change);
         bytes += journalFormRecord(form);
-        const std::string path =
-            journalfiles::newJournalPath(install.deckPath(), owner.pid, false, {});
+        std::string path = journalfiles::newJournalPath(install.deckPath(), owner.pid, false, {});
         writeFile(path, bytes);
         return path;
     }
@@ -279,9 +278,10 @@ TEST_F(EditJournalWindowTest, ADamagedJournalIsToldAndKeptAside)
              bytes[bytes.find("* ADDED")] = '#';
              return bytes;
          }},
-        {"another program's file", [](std::string) { return std::string("hello\nworld\n"); }},
+        {"another program's file",
+         [](const std::string &) { return std::string("hello\nworld\n"); }},
         {"changes that do not fit the deck",
-         [](std::string bytes) {
+         [](const std::string &bytes) {
              // A replace of a line the deck does not hold there, well framed.
              JournalChange change;
              change.kind = JournalChange::Kind::Replace;

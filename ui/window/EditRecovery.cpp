@@ -22,7 +22,7 @@ namespace {
 constexpr std::int64_t kKeptSeconds = std::int64_t(30) * 24 * 60 * 60;
 // A journal cut inside its header names no editor; one this old is not
 // being written by a live editor that has only just made it.
-constexpr std::int64_t kHeaderlessSeconds = 60 * 60;
+constexpr std::int64_t kHeaderlessSeconds = std::int64_t(60) * 60;
 
 std::string lastChangeTime(const ReadJournal &journal, const std::string &path)
 {
