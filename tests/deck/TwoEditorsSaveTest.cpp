@@ -9,6 +9,7 @@
 #include "deck/SaveFileSystem.h"
 #include "deck/SaveRecovery.h"
 
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ struct Hold
 
 // The real file system, holding the process at the `number`th call of
 // `holdAt`.
-class HeldFileSystem final : public SaveFileSystem
+class HeldFileSystem final : public ForwardingFileSystem
 {
 public:
     HeldFileSystem(Hold *hold, std::string holdAt, int number = 1)
@@ -89,42 +90,19 @@ public:
     bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
     {
         step("createTemporary");
-        return m_real->createTemporary(nearPath, temporaryPath);
-    }
-    bool write(const std::string &path, const ContentSource &content) override
-    {
-        return m_real->write(path, content);
+        return ForwardingFileSystem::createTemporary(nearPath, temporaryPath);
     }
     bool sync(const std::string &path) override
     {
         step("sync");
-        return m_real->sync(path);
-    }
-    bool copyPermissions(const std::string &from, const std::string &to) override
-    {
-        return m_real->copyPermissions(from, to);
+        return ForwardingFileSystem::sync(path);
     }
     bool rename(const std::string &from, const std::string &to) override
     {
         step("rename");
-        return m_real->rename(from, to);
+        return ForwardingFileSystem::rename(from, to);
     }
-    bool syncFolderOf(const std::string &path) override { return m_real->syncFolderOf(path); }
-    bool remove(const std::string &path) override { return m_real->remove(path); }
-    bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override { return m_real->canWrite(path); }
-    bool linkBackup(const std::string &path, std::string &backupPath) override
-    {
-        return m_real->linkBackup(path, backupPath);
-    }
-    bool read(const std::string &path, std::string &bytes) override
-    {
-        return m_real->read(path, bytes);
-    }
-    bool overwrite(const std::string &path, const ContentSource &content) override
-    {
-        return m_real->overwrite(path, content);
-    }
+    // Nothing of these saves goes outside the scratch folder.
     std::string stateFolder() override { return {}; }
     std::string cacheFolder() override { return {}; }
 
@@ -137,7 +115,6 @@ private:
         }
     }
 
-    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
     Hold *m_hold;
     std::string m_holdAt;
     int m_number;

@@ -8,6 +8,7 @@
 #include "deck/AtomicSave.h"
 #include "deck/BackgroundRemover.h"
 #include "deck/SaveFileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
@@ -33,37 +34,19 @@ namespace stdfs = std::filesystem;
 
 // The real file system, ending the process as a kill would at the rename
 // that puts the master copy in place: the deck is new, the master copy old.
-class DiesBeforeTheMasterCopy final : public SaveFileSystem
+class DiesBeforeTheMasterCopy final : public testsupport::ForwardingFileSystem
 {
 public:
     explicit DiesBeforeTheMasterCopy(std::string master) : m_master(std::move(master)) {}
 
-    bool createTemporary(const std::string &near, std::string &temporary) override
-    {
-        return m_real->createTemporary(near, temporary);
-    }
-    bool write(const std::string &path, const ContentSource &content) override
-    {
-        return m_real->write(path, content);
-    }
-    bool sync(const std::string &path) override { return m_real->sync(path); }
-    bool copyPermissions(const std::string &from, const std::string &to) override
-    {
-        return m_real->copyPermissions(from, to);
-    }
     bool rename(const std::string &from, const std::string &to) override
     {
         if (to == m_master)
             ::_exit(0);
-        return m_real->rename(from, to);
+        return ForwardingFileSystem::rename(from, to);
     }
-    bool syncFolderOf(const std::string &path) override { return m_real->syncFolderOf(path); }
-    bool remove(const std::string &path) override { return m_real->remove(path); }
-    bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override { return m_real->canWrite(path); }
 
 private:
-    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
     std::string m_master;
 };
 

@@ -8,6 +8,7 @@
 #include "tests/ui/FolderState.h"
 
 #include "deck/AtomicSave.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/Printing.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/Globals.h"
@@ -32,45 +33,26 @@ const char *const kWarning = "DIZaRuvi Warning";
 
 // The real file system, with a removal of the save's record that can be
 // made to fail, and a death at a chosen rename.
-class WatchedFileSystem final : public SaveFileSystem
+class WatchedFileSystem final : public testsupport::ForwardingFileSystem
 {
 public:
-    bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
-    {
-        return m_real->createTemporary(nearPath, temporaryPath);
-    }
-    bool write(const std::string &path, const ContentSource &content) override
-    {
-        return m_real->write(path, content);
-    }
-    bool sync(const std::string &path) override { return m_real->sync(path); }
-    bool copyPermissions(const std::string &from, const std::string &to) override
-    {
-        return m_real->copyPermissions(from, to);
-    }
     bool rename(const std::string &from, const std::string &to) override
     {
         if (to == dieAtRenameOf)
             ::_exit(0); // as a kill there would end the editor
-        return m_real->rename(from, to);
+        return ForwardingFileSystem::rename(from, to);
     }
-    bool syncFolderOf(const std::string &path) override { return m_real->syncFolderOf(path); }
     bool remove(const std::string &path) override
     {
         if (failRecordRemoval && path.ends_with(".dizaruvi-save")) {
             errno = EIO;
             return false;
         }
-        return m_real->remove(path);
+        return ForwardingFileSystem::remove(path);
     }
-    bool exists(const std::string &path) override { return m_real->exists(path); }
-    bool canWrite(const std::string &path) override { return m_real->canWrite(path); }
 
     bool failRecordRemoval = false;
     std::string dieAtRenameOf;
-
-private:
-    std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
 };
 
 class SharedMasterTest : public WindowTest
@@ -140,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::RowName());
 
 // Both files hold the new lines, but the save's record could not be
-// removed: the spec's error, the cause behind it, the edits still marked as
+// removed: "Error saving", the cause behind it, the edits still marked as
 // unsaved; and the next start does not call that save interrupted.
 TEST_F(SharedMasterTest, ASaveWhoseRecordStaysSaysSoAndIsNoInterruptedSaveLater)
 {

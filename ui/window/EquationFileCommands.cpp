@@ -211,7 +211,7 @@ int SaveEquationFile(CDIZaRuviDlg &window, bool onTheWay)
             return result;
     }
     if (result == kSaveFailed) {
-        // The spec's words, and behind them what went wrong where.
+        // The same words as ever, and behind them what went wrong where.
         prompter.showWithDetails(msg::format(msg::kErrorSavingFormat, g_szInputFile),
                                  saveProblemDetails(outcome), msg::kWarningCaption,
                                  Prompter::Buttons::Ok, Prompter::Icon::Exclamation,
