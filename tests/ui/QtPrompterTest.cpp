@@ -109,6 +109,32 @@ TEST_F(QtPrompterTest, ABoxWithoutAnOwnerLeavesTheMainWindowUsable)
     EXPECT_EQ(seen.clicksOnTheWindow, 1);
 }
 
+// The save's error box keeps its text and carries the cause behind its
+// details button, in the real message box.
+TEST_F(QtPrompterTest, DetailsGoBehindTheBoxsDetailsButton)
+{
+    QString text;
+    QString details;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    whenBoxShows([](QMessageBox &box) { return box.windowTitle() == kCaption; },
+                 [&](QMessageBox &box) {
+                     text = box.text();
+                     details = box.detailedText();
+                     icon = box.icon();
+                     clickThroughWindowSystem(box.button(QMessageBox::Ok));
+                 });
+    const Prompter::Answer answer = prompter.showWithDetails(
+        "Error saving /data/DECK.DAT.",
+        "Writing /data/DECK.DAT.Ab12Cd.tmp: No space left on device", kCaption,
+        Prompter::Buttons::Ok, Prompter::Icon::Exclamation, Prompter::Owner::None);
+
+    EXPECT_EQ(answer, Prompter::Answer::Ok);
+    EXPECT_EQ(text, QStringLiteral("Error saving /data/DECK.DAT."));
+    EXPECT_EQ(details,
+              QStringLiteral("Writing /data/DECK.DAT.Ab12Cd.tmp: No space left on device"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
 // A box shown in the middle of a long operation shows the normal pointer,
 // whoever owns it; the operation's wait cursor comes back after it.
 TEST_F(QtPrompterTest, ABoxInABusySpanShowsTheNormalPointer)
