@@ -1,5 +1,7 @@
 #include "deck/FileOps.h"
 
+#include "deck/WideText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -8,11 +10,9 @@
 #include <new>
 #include <system_error>
 
-#define NOMINMAX
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 namespace stdfs = std::filesystem;
 
@@ -63,15 +63,20 @@ int errorFromWindows(DWORD code)
     }
 }
 
-std::string programFolder(const char *variable)
+std::string programFolder(const wchar_t *variable)
 {
-    char *value = nullptr;
-    std::size_t size = 0;
-    if (_dupenv_s(&value, &size, variable) != 0 || value == nullptr)
+    std::wstring value(MAX_PATH, L'\0');
+    DWORD length =
+        ::GetEnvironmentVariableW(variable, value.data(), static_cast<DWORD>(value.size()));
+    if (length >= value.size()) {
+        value.resize(length);
+        length =
+            ::GetEnvironmentVariableW(variable, value.data(), static_cast<DWORD>(value.size()));
+    }
+    if (length == 0 || length >= value.size())
         return {};
-    const std::string folder = value;
-    std::free(value);
-    return folder.empty() ? std::string() : (stdfs::path(folder) / "DIZaRuvi").string();
+    value.resize(length);
+    return widetext::narrow((stdfs::path(value) / L"DIZaRuvi").wstring());
 }
 
 // Opens the regular file at `path`, or says why not in `result`; -1 when it
@@ -279,12 +284,12 @@ bool makeFolders(const std::string &folder)
 
 std::string userStateFolder()
 {
-    return programFolder("LOCALAPPDATA");
+    return programFolder(L"LOCALAPPDATA");
 }
 
 std::string userCacheFolder()
 {
-    const std::string local = programFolder("LOCALAPPDATA");
+    const std::string local = programFolder(L"LOCALAPPDATA");
     return local.empty() ? local : (stdfs::path(local) / "Cache").string();
 }
 

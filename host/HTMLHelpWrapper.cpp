@@ -6,9 +6,10 @@
 #include <utility>
 
 #ifdef _WIN32
-#define NOMINMAX
+#include "host/WideText.h"
+
+// <shellapi.h> needs the types <windows.h> (through WideText.h) declares.
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <cerrno>
 #include <spawn.h>
@@ -60,10 +61,12 @@ std::string percentEncoded(std::string_view path)
 
 #ifdef _WIN32
 
+// The shell's "open" verb: the user's default browser for a file URL.
 bool startOpener(const std::string &target)
 {
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const std::wstring wideTarget = hosttext::widen(target);
+    const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+        nullptr, L"open", wideTarget.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 

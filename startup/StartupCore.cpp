@@ -7,8 +7,7 @@
 #include <cstdint>
 
 #ifdef _WIN32
-#define NOMINMAX
-#include <windows.h>
+#include "deck/WideText.h"
 #endif
 
 namespace {

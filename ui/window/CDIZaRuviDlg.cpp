@@ -47,6 +47,9 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+// The window's own control ids (dlg::IDCANCEL) are the names <windows.h>
+// gives its dialog results as macros.
+#undef IDCANCEL
 #endif
 
 namespace {
