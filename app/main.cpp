@@ -7,7 +7,7 @@
 #include <QApplication>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "deck/WideText.h"
 #endif
 
 int main(int argc, char *argv[])
@@ -21,7 +21,9 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral(DIZARUVI_DESKTOP_ID));
 
 #ifdef _WIN32
-    const std::string commandLine = GetCommandLineA();
+    // As the system keeps it, in UTF-16: a deck path outside the ANSI code
+    // page arrives whole.
+    const std::string commandLine = widetext::narrow(::GetCommandLineW());
     const bool hasProgramPath = true;
 #else
     const std::string commandLine = argumentsText(argc, argv);

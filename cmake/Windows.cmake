@@ -1,6 +1,8 @@
 # What a Windows build made on this Linux machine adds: the test programs
 # run under Wine, and the DLLs they load are found where they are kept.
 
+enable_language(RC) # the program's icon and version
+
 set(DIZARUVI_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
     "GoogleTest's source (Debian's googletest package), built with the cross compiler")
 
@@ -31,6 +33,10 @@ foreach(folder IN LISTS dz_dll_folders)
   string(REPLACE "/" "\\\\" dz_windows_folder "Z:${folder}")
   string(APPEND DZ_WINEPATH "${dz_windows_folder};")
 endforeach()
+
+# The test programs name files of the build machine (the examples, the
+# stand-in compiler) by the drive Wine gives the Linux root.
+set(DZ_BUILD_PATH_PREFIX "Z:")
 
 # Every Windows program of the build runs through this script: its own Wine
 # prefix under the build folder, the DLL folders, and the platform plugin

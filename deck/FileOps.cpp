@@ -1,5 +1,7 @@
 #include "deck/FileOps.h"
 
+#include "deck/WideText.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
@@ -26,6 +28,9 @@ std::size_t readBufferSize(std::size_t pieceSize, unsigned long long fileSize)
     return std::max(static_cast<std::size_t>(fileSize) + 1, smallest);
 }
 
+using widetext::nativePath;
+using widetext::pathText;
+
 std::vector<std::string> lockOrder(const std::vector<std::string> &paths)
 {
     std::vector<std::string> folders;
@@ -41,10 +46,11 @@ std::vector<std::string> lockOrder(const std::vector<std::string> &paths)
 std::string followLink(const std::string &path)
 {
     std::error_code error;
-    if (!path.empty() && stdfs::is_symlink(path, error)) {
-        const stdfs::path target = stdfs::canonical(path, error);
+    const stdfs::path native = nativePath(path);
+    if (!path.empty() && stdfs::is_symlink(native, error)) {
+        const stdfs::path target = stdfs::canonical(native, error);
         if (!error)
-            return target.string();
+            return pathText(target);
     }
     return path;
 }
@@ -52,15 +58,16 @@ std::string followLink(const std::string &path)
 std::string normalPath(const std::string &path)
 {
     std::error_code error;
-    stdfs::path normal = stdfs::weakly_canonical(path, error);
+    const stdfs::path native = nativePath(path);
+    stdfs::path normal = stdfs::weakly_canonical(native, error);
     if (error || normal.is_relative()) {
         std::error_code absoluteError;
-        normal = stdfs::absolute(path, absoluteError);
+        normal = stdfs::absolute(native, absoluteError);
         if (absoluteError)
-            normal = path;
+            normal = native;
         normal = normal.lexically_normal();
     }
-    return normal.string();
+    return pathText(normal);
 }
 
 ReadResult readRegularFile(const std::string &path, std::string &bytes, bool forUpdate)
@@ -68,7 +75,7 @@ ReadResult readRegularFile(const std::string &path, std::string &bytes, bool for
     // Room for the whole file at once, so a large file is not copied as the
     // string grows; the size is only a hint, the reading decides.
     std::error_code error;
-    const std::uintmax_t size = stdfs::file_size(path, error);
+    const std::uintmax_t size = stdfs::file_size(nativePath(path), error);
     std::string content;
     const ReadResult result =
         readRegularFileInPieces(path, forUpdate, kReadPieceBytes, [&](std::string_view piece) {

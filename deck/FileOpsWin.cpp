@@ -4,41 +4,94 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <system_error>
 
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-
+// The platform's file calls on Windows. Paths arrive as UTF-8 and every
+// call is the wide one, so a path outside the ANSI code page works. A save
+// replaces a file with ReplaceFileW, which keeps the replaced file's
+// attributes, security descriptor and alternate streams; where the target
+// is new, or its file system has no such call, with MoveFileExW written
+// through.
 namespace stdfs = std::filesystem;
 
 namespace fileops {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes)
+using widetext::widen;
+
+class Handle
+{
+public:
+    explicit Handle(HANDLE handle) : m_handle(handle) {}
+    ~Handle()
+    {
+        if (valid())
+            ::CloseHandle(m_handle);
+    }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    HANDLE get() const { return m_handle; }
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    // Hands the handle to the caller, who closes it.
+    HANDLE release()
+    {
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+    // Closing can report a write the disk refused late.
+    bool close()
+    {
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle) != 0;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+// Others may read, write and rename the file while we have it open, as
+// they may while a POSIX editor has it: a program that holds the deck
+// without sharing is the one that refuses us.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE openFile(const std::string &path, DWORD access, DWORD disposition, DWORD share = kShareAll)
+{
+    if (path.empty()) {
+        ::SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return ::CreateFileW(widen(path).c_str(), access, share, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A file on a disk: not a console, a pipe or another device.
+bool isDiskFile(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    return ::GetFileType(handle) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandle(handle, &information) != 0 &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool writeAll(HANDLE handle, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 20);
-        const int written = ::_write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) == 0 || written == 0)
+            return false; // a full disk shows here
+        done += written;
     }
     return true;
-}
-
-bool isRegularPath(const std::string &path)
-{
-    struct _stat64 status
-    {
-    };
-    return ::_stat64(path.c_str(), &status) == 0 && (status.st_mode & _S_IFREG) != 0;
 }
 
 int errorFromWindows(DWORD code)
@@ -46,18 +99,28 @@ int errorFromWindows(DWORD code)
     switch (code) {
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
+    // The file is in use by a program that does not share it: refused, as
+    // a file the user may not write is.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
         return EACCES;
     case ERROR_NOT_SAME_DEVICE:
         return EXDEV;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EBUSY;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
         return EEXIST;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
         return ENOENT;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
     default:
         return EIO;
     }
@@ -79,23 +142,34 @@ std::string programFolder(const wchar_t *variable)
     return widetext::narrow((stdfs::path(value) / L"DIZaRuvi").wstring());
 }
 
-// Opens the regular file at `path`, or says why not in `result`; -1 when it
-// was not opened.
-int openRegular(const std::string &path, bool forUpdate, ReadResult &result)
+// Opens the regular file at `path`, or says why not in `result`.
+HANDLE openRegular(const std::string &path, bool forUpdate, ReadResult &result)
 {
     result = ReadResult::CannotOpen;
     if (path.empty())
-        return -1;
-    if (!isRegularPath(path)) {
-        std::error_code error;
-        if (stdfs::exists(stdfs::path(path), error))
-            result = ReadResult::NotRegular;
-        return -1;
+        return INVALID_HANDLE_VALUE;
+    const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A device name ("NUL", "\\.\pipe\...") has no attributes but opens.
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+            code == ERROR_ACCESS_DENIED || code == ERROR_INVALID_NAME)
+            return INVALID_HANDLE_VALUE;
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        result = ReadResult::NotRegular;
+        return INVALID_HANDLE_VALUE;
+    } else if (forUpdate && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::_open(path.c_str(), (forUpdate ? _O_RDWR : _O_RDONLY) | _O_BINARY);
-    if (fd >= 0)
-        result = ReadResult::Ok;
-    return fd;
+    Handle file(openFile(path, GENERIC_READ | (forUpdate ? GENERIC_WRITE : 0), OPEN_EXISTING));
+    if (!file.valid())
+        return INVALID_HANDLE_VALUE;
+    if (!isDiskFile(file.get())) {
+        result = ReadResult::NotRegular;
+        return INVALID_HANDLE_VALUE;
+    }
+    result = ReadResult::Ok;
+    return file.release();
 }
 
 } // namespace
@@ -103,98 +177,107 @@ int openRegular(const std::string &path, bool forUpdate, ReadResult &result)
 ReadResult readRegularFileInPieces(const std::string &path, bool forUpdate, std::size_t pieceSize,
                                    const std::function<void(std::string_view)> &take)
 {
-    ReadResult opened = ReadResult::CannotOpen;
-    const int fd = openRegular(path, forUpdate, opened);
-    if (fd < 0)
-        return opened;
-    ReadResult result = ReadResult::Ok;
+    ReadResult result = ReadResult::CannotOpen;
+    Handle file(openRegular(path, forUpdate, result));
+    if (!file.valid())
+        return result;
     try {
-        const long long length = ::_filelengthi64(fd);
+        LARGE_INTEGER length{};
+        if (::GetFileSizeEx(file.get(), &length) == 0)
+            length.QuadPart = 0;
         const std::size_t size =
             readBufferSize(std::min<std::size_t>(pieceSize, 1u << 30),
-                           static_cast<unsigned long long>(std::max<long long>(length, 0)));
+                           static_cast<unsigned long long>(std::max<LONGLONG>(length.QuadPart, 0)));
         const std::unique_ptr<char[]> buffer(new char[size]);
         for (;;) {
-            const int got = ::_read(fd, buffer.get(), static_cast<unsigned>(size));
-            if (got > 0) {
-                take(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
-            } else if (got == 0) {
+            DWORD got = 0;
+            if (::ReadFile(file.get(), buffer.get(), static_cast<DWORD>(size), &got, nullptr) == 0)
+                return ReadResult::Failed;
+            if (got == 0)
                 break;
-            } else {
-                result = ReadResult::Failed;
-                break;
-            }
+            take(std::string_view(buffer.get(), got));
         }
     } catch (const std::bad_alloc &) {
-        result = ReadResult::Failed;
+        return ReadResult::Failed;
     } catch (const std::length_error &) {
-        result = ReadResult::Failed;
+        return ReadResult::Failed;
     }
-    ::_close(fd);
-    return result;
+    return ReadResult::Ok;
 }
 
 ReadResult openRegularFile(const std::string &path, bool forUpdate)
 {
     ReadResult result = ReadResult::CannotOpen;
-    const int fd = openRegular(path, forUpdate, result);
-    if (fd >= 0)
-        ::_close(fd);
+    Handle file(openRegular(path, forUpdate, result));
     return result;
 }
 
 bool createExclusive(const std::string &path, int &error)
 {
-    const int fd =
-        ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    error = fd >= 0 ? 0 : errno;
-    return fd >= 0 && ::_close(fd) == 0;
+    Handle file(openFile(path, GENERIC_WRITE, CREATE_NEW));
+    error = file.valid() ? 0 : errorFromWindows(::GetLastError());
+    return file.valid() && file.close();
 }
 
 bool writeFile(const std::string &path, const ContentSource &content)
 {
-    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
-    if (fd < 0)
+    Handle file(openFile(path, GENERIC_WRITE, TRUNCATE_EXISTING));
+    if (!file.valid() || !isDiskFile(file.get()))
         return false;
-    const bool ok = content.writeTo([fd](std::string_view piece) { return writeAll(fd, piece); });
-    return ::_close(fd) == 0 && ok;
+    const bool ok =
+        content.writeTo([&file](std::string_view piece) { return writeAll(file.get(), piece); });
+    return file.close() && ok;
 }
 
 bool overwriteFile(const std::string &path, const ContentSource &content)
 {
-    if (!isRegularPath(path))
+    Handle file(openFile(path, GENERIC_WRITE, OPEN_EXISTING));
+    if (!file.valid() || !isDiskFile(file.get()))
         return false;
-    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
-    if (fd < 0)
-        return false;
-    __int64 length = 0;
-    const bool ok = content.writeTo([&](std::string_view piece) {
-        length += static_cast<__int64>(piece.size());
-        return writeAll(fd, piece);
-    }) && ::_chsize_s(fd, length) == 0 &&
-                    ::_commit(fd) == 0;
-    return ::_close(fd) == 0 && ok;
+    const bool ok =
+        content.writeTo([&file](std::string_view piece) { return writeAll(file.get(), piece); }) &&
+        ::SetEndOfFile(file.get()) != 0 && ::FlushFileBuffers(file.get()) != 0;
+    return file.close() && ok;
 }
 
 bool syncFile(const std::string &path)
 {
-    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
-    if (fd < 0)
+    // FlushFileBuffers needs a handle that may write.
+    Handle file(openFile(path, GENERIC_WRITE, OPEN_EXISTING));
+    if (!file.valid())
         return false;
-    const bool ok = ::_commit(fd) == 0;
-    return ::_close(fd) == 0 && ok;
+    const bool ok = ::FlushFileBuffers(file.get()) != 0;
+    return file.close() && ok;
 }
 
 bool syncFolderOf(const std::string &path)
 {
-    // The file system keeps its folder entries in order on its own.
+    // A rename is made durable by the call that makes it (written through).
     (void)path;
     return true;
 }
 
 bool renameOver(const std::string &from, const std::string &to, int &error)
 {
-    const bool ok = ::MoveFileExA(from.c_str(), to.c_str(),
+    const std::wstring source = widen(from);
+    const std::wstring target = widen(to);
+    if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                           nullptr) != 0) {
+            error = 0;
+            return true;
+        }
+        const DWORD code = ::GetLastError();
+        // Only a file system without the call goes on to a plain move; a
+        // file in use, or refused, stays as it is.
+        if (code != ERROR_NOT_SUPPORTED && code != ERROR_INVALID_FUNCTION &&
+            code != ERROR_INVALID_PARAMETER && code != ERROR_FILE_NOT_FOUND) {
+            error = errorFromWindows(code);
+            return false;
+        }
+    }
+    const bool ok = ::MoveFileExW(source.c_str(), target.c_str(),
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     error = ok ? 0 : errorFromWindows(::GetLastError());
     return ok;
@@ -202,84 +285,126 @@ bool renameOver(const std::string &from, const std::string &to, int &error)
 
 bool hardLink(const std::string &from, const std::string &to, int &error)
 {
-    const bool ok = ::CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != 0;
+    const bool ok = ::CreateHardLinkW(widen(to).c_str(), widen(from).c_str(), nullptr) != 0;
     error = ok ? 0 : errorFromWindows(::GetLastError());
     return ok;
 }
 
 bool removeFile(const std::string &path)
 {
-    return ::DeleteFileA(path.c_str()) != 0;
+    return !path.empty() && ::DeleteFileW(widen(path).c_str()) != 0;
 }
 
 bool isPresent(const std::string &path)
 {
-    if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (::GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES)
         return true;
     const DWORD code = ::GetLastError();
-    return code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND;
+    return code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND &&
+           code != ERROR_INVALID_NAME;
 }
 
 bool isWritableRegularFile(const std::string &path)
 {
-    if (!isRegularPath(path))
+    // The read-only attribute refuses a save, as it refuses a write; an
+    // administrator's write would pass over it.
+    const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
         return false;
-    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY);
-    if (fd < 0)
-        return false;
-    ::_close(fd);
-    return true;
+    // A program holding the file without sharing it refuses the open.
+    Handle file(openFile(path, GENERIC_WRITE, OPEN_EXISTING));
+    return file.valid() && isDiskFile(file.get());
 }
 
 bool copyFileAttributes(const std::string &from, const std::string &to)
 {
-    // The read-only bit is all a file's mode holds here; a new file keeps
-    // what its create gave it, and its folder's inherited access list.
-    std::error_code error;
-    const stdfs::file_status original = stdfs::status(from, error);
-    if (error)
-        return !stdfs::exists(original);
-    stdfs::permissions(to, original.permissions(), error);
-    return !error;
+    const DWORD original = ::GetFileAttributesW(widen(from).c_str());
+    if (original == INVALID_FILE_ATTRIBUTES) {
+        // A new file keeps what its create gave it, and its folder's
+        // inherited access list.
+        const DWORD code = ::GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    }
+    // The attributes a user sets; ReplaceFileW keeps the rest (the security
+    // descriptor, alternate streams, the creation time) where it runs.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = original & kKept;
+    return ::SetFileAttributesW(widen(to).c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept) != 0;
 }
 
-// A file being replaced here is opened without sharing by the platform
-// itself; the save takes no lock of its own.
+// One save or recovery at a time in a folder, across the editors of every
+// machine that shares it: a byte-range lock (LockFileEx) on a hidden lock
+// file in the folder, which the system lets go when the process ends. A
+// folder where no such file can be made is saved without the lock.
 FolderLock::FolderLock(const std::string &path) : FolderLock(std::vector<std::string>{path}) {}
 
 FolderLock::FolderLock(const std::vector<std::string> &paths)
 {
-    (void)paths;
+    for (const std::string &folder : lockOrder(paths)) {
+        const stdfs::path lockFile = stdfs::path(widen(folder)) / kFolderLockName;
+        Handle file(::CreateFileW(lockFile.c_str(),
+                                  GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (!file.valid())
+            continue;
+        OVERLAPPED whole{};
+        if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole) == 0)
+            continue;
+        // Kernel handles fit in 32 bits, by the system's own guarantee.
+        m_handles.push_back(::HandleToLong(file.release()));
+    }
 }
 
-FolderLock::~FolderLock() = default;
+FolderLock::~FolderLock()
+{
+    for (auto it = m_handles.rbegin(); it != m_handles.rend(); ++it)
+        ::CloseHandle(::LongToHandle(*it));
+}
 
 std::string fileIdentity(const std::string &path)
 {
-    std::error_code error;
-    const stdfs::path file(path);
-    if (path.empty() || !stdfs::exists(file, error))
+    Handle file(openFile(path, 0, OPEN_EXISTING));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || ::GetFileInformationByHandle(file.get(), &information) == 0)
         return {};
-    const auto size = stdfs::file_size(file, error);
-    const auto time = stdfs::last_write_time(file, error);
-    return std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
+    const auto join = [](DWORD high, DWORD low) {
+        return std::to_string((static_cast<std::uint64_t>(high) << 32) | low);
+    };
+    return std::to_string(information.dwVolumeSerialNumber) + ":" +
+           join(information.nFileIndexHigh, information.nFileIndexLow) + ":" +
+           join(information.nFileSizeHigh, information.nFileSizeLow) + ":" +
+           join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
 }
 
 std::vector<std::string> folderNames(const std::string &folder)
 {
     std::vector<std::string> names;
-    std::error_code error;
-    for (auto it = stdfs::directory_iterator(folder.empty() ? "." : folder, error);
-         !error && it != stdfs::directory_iterator(); it.increment(error))
-        names.push_back(it->path().filename().string());
+    const std::wstring pattern =
+        (stdfs::path(widen(folder.empty() ? "." : folder)) / L"*").wstring();
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(widetext::narrow(name));
+    } while (::FindNextFileW(search, &entry) != 0);
+    ::FindClose(search);
     return names;
 }
 
 bool makeFolders(const std::string &folder)
 {
+    if (folder.empty())
+        return false;
+    const stdfs::path path(widen(folder));
     std::error_code error;
-    stdfs::create_directories(folder, error);
-    return stdfs::is_directory(folder, error);
+    stdfs::create_directories(path, error);
+    return stdfs::is_directory(path, error);
 }
 
 std::string userStateFolder()
@@ -290,7 +415,7 @@ std::string userStateFolder()
 std::string userCacheFolder()
 {
     const std::string local = programFolder(L"LOCALAPPDATA");
-    return local.empty() ? local : (stdfs::path(local) / "Cache").string();
+    return local.empty() ? local : local + "\\Cache";
 }
 
 bool refusesNewFiles(int error)
@@ -300,7 +425,7 @@ bool refusesNewFiles(int error)
 
 bool cannotRenameOver(int error)
 {
-    return error == EBUSY || error == EXDEV;
+    return error == EXDEV;
 }
 
 } // namespace fileops

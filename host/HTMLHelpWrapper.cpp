@@ -65,8 +65,8 @@ std::string percentEncoded(std::string_view path)
 bool startOpener(const std::string &target)
 {
     const std::wstring wideTarget = hosttext::widen(target);
-    const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
-        nullptr, L"open", wideTarget.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", wideTarget.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 

@@ -15,8 +15,8 @@ std::optional<std::string> environmentValue(const char *name)
     // characters outside the ANSI code page comes through whole.
     const std::wstring wideName = hosttext::widen(name);
     std::wstring value(64, L'\0');
-    DWORD length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(),
-                                             static_cast<DWORD>(value.size()));
+    DWORD length =
+        ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
     if (length >= value.size()) {
         value.resize(length);
         length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(),

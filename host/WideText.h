@@ -12,15 +12,15 @@
 
 // Text passed to and from the wide Windows calls: the program keeps text
 // and paths as UTF-8 and converts at the call. (deck/WideText.h holds the
-// same for the layers above; the host's stand-ins use nothing of theirs.)
+// same, and the paths of std::filesystem, for the layers above.)
 namespace hosttext {
 
 inline std::wstring widen(std::string_view utf8)
 {
     if (utf8.empty())
         return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                           nullptr, 0);
+    const int size =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
     if (size > 0)
         ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),

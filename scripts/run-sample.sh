@@ -6,6 +6,8 @@
 #   SCRATCH_DIR  where the copy goes (scratch/sample/); emptied first
 #   DIZARUVI     the program to start, when not the build's (an installed one)
 #   LINSZE       the stand-in compiler, when not the build's
+#   WINE         Wine, when the program is a Windows one: the paths it is
+#                given are then Windows paths
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -26,5 +28,10 @@ else
     "target): Compile will report that it cannot start it" >&2
 fi
 
-export TALLY_REGISTRY="$scratch/registry.ini"
-exec "$program" "$scratch/deck/LINSZEQN.DAT" linszeqn.rpn linszeqn.ctx "$@"
+wine=${WINE:-}
+native_path() {
+  if [ -n "$wine" ]; then winepath -w "$1" 2>/dev/null; else echo "$1"; fi
+}
+TALLY_REGISTRY=$(native_path "$scratch/registry.ini")
+export TALLY_REGISTRY
+exec $wine "$program" "$(native_path "$scratch/deck/LINSZEQN.DAT")" linszeqn.rpn linszeqn.ctx "$@"

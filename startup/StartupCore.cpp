@@ -59,16 +59,17 @@ int GetInstallFolders(RegistryApi &registry, InstallFolders &folders)
 std::optional<std::string> GetShortPath(const std::string &path)
 {
 #ifdef _WIN32
-    const DWORD size = GetShortPathNameA(path.c_str(), nullptr, 0);
+    const std::wstring longPath = widetext::widen(path);
+    const DWORD size = ::GetShortPathNameW(longPath.c_str(), nullptr, 0);
     if (size == 0)
         return std::nullopt;
-    std::string shortPath(size, '\0');
-    const DWORD length = GetShortPathNameA(path.c_str(), shortPath.data(), size);
+    std::wstring shortPath(size, L'\0');
+    const DWORD length = ::GetShortPathNameW(longPath.c_str(), shortPath.data(), size);
     // A length not below the size means the path changed between the calls.
     if (length == 0 || length >= size)
         return std::nullopt;
     shortPath.resize(length);
-    return shortPath;
+    return widetext::narrow(shortPath);
 #else
     (void)path;
     return std::nullopt;

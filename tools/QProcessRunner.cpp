@@ -7,9 +7,15 @@
 
 namespace {
 
+// The program's paths are UTF-8 on every platform; QFile::decodeName would
+// take the ANSI code page on Windows.
 QString fromBytes(const std::string &text)
 {
+#ifdef Q_OS_WIN
+    return QString::fromStdString(text);
+#else
     return QFile::decodeName(QByteArray::fromStdString(text));
+#endif
 }
 
 // The program reads nothing and writes nowhere: the editor's own output

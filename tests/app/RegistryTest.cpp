@@ -93,8 +93,14 @@ TEST_F(RegistryFileTest, FolderThatDoesNotFitIsNotCut)
 
 TEST_F(RegistryFileTest, HostArrayTakesAtMost259Characters)
 {
-    const std::string fits = "/" + std::string(258, 'f');
-    const std::string tooLong = "/" + std::string(259, 'g');
+#ifdef _WIN32
+    // An absolute folder there names its drive.
+    const std::string root = "C:\\";
+#else
+    const std::string root = "/";
+#endif
+    const std::string fits = root + std::string(259 - root.size(), 'f');
+    const std::string tooLong = root + std::string(260 - root.size(), 'g');
     writeRegistry("[Tally]\nSourceDir=" + fits + "\nLineSizeEqnDir=" + tooLong + "\n");
 
     HostRegistry registry;

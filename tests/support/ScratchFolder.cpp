@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,9 +23,14 @@ namespace stdfs = std::filesystem;
 ScratchFolder::ScratchFolder()
 {
 #ifdef _WIN32
-    for (unsigned n = 0;; ++n) {
-        m_path = stdfs::temp_directory_path() /
-                 ("dz_test_" + std::to_string(std::rand()) + std::to_string(n));
+    // A name that is its own short form ("DZ" and six hexadecimal digits),
+    // so the paths the program shows in short form are the paths the tests
+    // made; StartupWindowTest checks the short form on a longer name.
+    std::random_device random;
+    for (;;) {
+        char name[9];
+        std::snprintf(name, sizeof name, "DZ%06X", static_cast<unsigned>(random() & 0xFFFFFFu));
+        m_path = stdfs::temp_directory_path() / name;
         if (stdfs::create_directory(m_path))
             break;
     }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A field with the equation field's typing limit.
@@ -127,7 +129,11 @@ protected:
                          << " platform (the run on X has it)";
         }
         edit.setTypingLimit(72);
-        edit.resize(600, 30);
+        // Wide enough for the whole limit in the platform's font (the
+        // offscreen platform on Windows has no system fonts, and measures
+        // wider), so the point at its right end is past the text.
+        const int fullWidth = edit.fontMetrics().horizontalAdvance(QString(80, QLatin1Char('a')));
+        edit.resize(std::max(600, fullWidth), 30);
         edit.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
     }

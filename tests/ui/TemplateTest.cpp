@@ -240,7 +240,7 @@ TEST_F(TemplateTest, TheInputPathIsReadAsTheInputFileLabelsOwnText)
     QWidget *path = window().control(1051);
     QAccessibleInterface *pathInterface = QAccessible::queryAccessibleInterface(path);
     ASSERT_NE(pathInterface, nullptr);
-    EXPECT_EQ(pathInterface->text(QAccessible::Name), QString::fromLocal8Bit(install.deckPath()));
+    EXPECT_EQ(pathInterface->text(QAccessible::Name), QString::fromStdString(install.deckPath()));
 
     QAccessibleInterface *inputFile = QAccessible::queryAccessibleInterface(unnamed("Input File:"));
     const auto labels = pathInterface->relations(QAccessible::Label);

@@ -65,8 +65,8 @@ Prompter::Answer QtPrompter::showBox(QWidget *parent, const std::string &text,
 {
     // A box shown in the middle of a long operation takes input, and shows it.
     const NormalCursor normal;
-    QMessageBox box(messageIcon(icon), QString::fromLocal8Bit(caption),
-                    QString::fromLocal8Bit(text), standardButtons(buttons), parent);
+    QMessageBox box(messageIcon(icon), QString::fromStdString(caption),
+                    QString::fromStdString(text), standardButtons(buttons), parent);
     if (buttons == Buttons::YesNoDefaultNo || buttons == Buttons::YesNoCancelDefaultNo)
         box.setDefaultButton(QMessageBox::No);
     if (!details.empty())

@@ -212,8 +212,8 @@ void FindDialog::find(LineSearch::Direction direction)
         return;
     }
     if (m_prompter)
-        m_prompter->showOwnedBy(
-            isVisible() ? this : parentWidget(),
-            msg::format(msg::kCannotFindFormat, wanted.toLocal8Bit().toStdString()),
-            msg::kFindCaption, Prompter::Buttons::Ok, Prompter::Icon::Information);
+        m_prompter->showOwnedBy(isVisible() ? this : parentWidget(),
+                                msg::format(msg::kCannotFindFormat, wanted.toStdString()),
+                                msg::kFindCaption, Prompter::Buttons::Ok,
+                                Prompter::Icon::Information);
 }

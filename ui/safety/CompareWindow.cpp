@@ -31,7 +31,7 @@ CompareWindow::CompareWindow(const std::string &deckPath, const LineList &lines,
     setWindowTitle(QString::fromLatin1(msg::kCompareCaption));
     // A deck missing on disk compares as an empty one: every line is new.
     QByteArray saved;
-    QFile file(QString::fromLocal8Bit(deckPath));
+    QFile file(QString::fromStdString(deckPath));
     if (file.open(QIODevice::ReadOnly))
         saved = file.readAll();
     const DeckComparison comparison = compareWithSaved(

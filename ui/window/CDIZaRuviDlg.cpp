@@ -355,7 +355,7 @@ bool CDIZaRuviDlg::OnInitDialog()
     if (std::optional<std::string> shortForm = GetShortPath(*inputPath))
         inputPath = std::move(shortForm);
     const std::string symbolsPath = joinPath(m_szSourceDir, kSymbolsFileName);
-    QDir::setCurrent(QString::fromLocal8Bit(m_szSourceDir));
+    QDir::setCurrent(QString::fromStdString(m_szSourceDir));
 
     fillList(m_cboCardType, kCardTypeLabels);
     fillList(m_cboDataType, kDataTypeLabels);
@@ -403,7 +403,7 @@ void CDIZaRuviDlg::setDeck(LineList lines, LineEnd lineEnd)
 
 void CDIZaRuviDlg::showInputFile(const std::string &path)
 {
-    m_stcInputFile->setText(QString::fromLocal8Bit(path));
+    m_stcInputFile->setText(QString::fromStdString(path));
 }
 
 int CDIZaRuviDlg::selectedIndex() const

@@ -52,12 +52,12 @@ void RunCompiler(CDIZaRuviDlg &window)
     const std::string &sourceDir = window.sourceDir();
     const std::string &lineSizeEqnDir = window.lineSizeEqnDir();
     const ProgramCommand compiler = compilerCommand(sourceDir, lineSizeEqnDir);
-    if (!QDir::setCurrent(QString::fromLocal8Bit(lineSizeEqnDir))) {
+    if (!QDir::setCurrent(QString::fromStdString(lineSizeEqnDir))) {
         // Run elsewhere, the compiler would leave its error file where the
         // test below does not look, and a failed compile would pass.
         prompter.show(msg::format(msg::kCannotEnterFolderFormat, lineSizeEqnDir),
                       msg::kErrorCaption, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
-        QDir::setCurrent(QString::fromLocal8Bit(sourceDir));
+        QDir::setCurrent(QString::fromStdString(sourceDir));
         return;
     }
     RunResult run;
@@ -89,18 +89,18 @@ void RunCompiler(CDIZaRuviDlg &window)
         BusyWithoutInput busy;
         environment.pause(1000);
     }
-    QDir::setCurrent(QString::fromLocal8Bit(sourceDir));
+    QDir::setCurrent(QString::fromStdString(sourceDir));
 }
 
 int PrintEquationFile(CDIZaRuviDlg &window, const std::string &folder, const std::string &path)
 {
     Prompter &prompter = window.prompter();
-    const QString title = QString::fromLocal8Bit(msg::format(msg::kPrintTitleFormat, path));
+    const QString title = QString::fromStdString(msg::format(msg::kPrintTitleFormat, path));
     const QString previous = QDir::currentPath();
-    if (!QDir::setCurrent(QString::fromLocal8Bit(folder)))
+    if (!QDir::setCurrent(QString::fromStdString(folder)))
         return 1;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromLocal8Bit(path));
+    printer.setDocName(QString::fromStdString(path));
     int result = 1;
     if (window.environment().choosePrinter(printer, title)) {
         // A long job shows its progress after a short while and can be
@@ -126,8 +126,8 @@ int PrintEquationFile(CDIZaRuviDlg &window, const std::string &folder, const std
         progress.close();
         if (printed == kPrinterNotOpened) {
             const std::string name = printer.outputFormat() == QPrinter::PdfFormat
-                                         ? printer.outputFileName().toLocal8Bit().toStdString()
-                                         : printer.printerName().toLocal8Bit().toStdString();
+                                         ? printer.outputFileName().toStdString()
+                                         : printer.printerName().toStdString();
             prompter.show(msg::format(msg::kPrinterNotOpenedFormat, name), msg::kErrorCaption,
                           Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
         }
