@@ -3,6 +3,7 @@
 #include "deck/SaveFileSystem.h"
 
 #include "deck/FileFingerprint.h"
+#include "deck/WideText.h"
 
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/Printing.h"
@@ -21,7 +22,9 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -41,6 +44,42 @@ const std::string kOldMaster = "* old master\r\n";
 using namespace std::string_literals;
 const std::string kNewDeck = "* new deck\r\nL0010D NEW \xE9\xFF\x80\0\r\n"s;
 
+// What a file's owner set on it, which a save keeps: its permission bits,
+// or on Windows, which has none, its attributes (hidden, archive, not to be
+// indexed).
+#ifdef _WIN32
+constexpr unsigned kInputMode = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+constexpr unsigned kMasterMode = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+void setMode(const std::string &path, unsigned mode)
+{
+    ASSERT_NE(::SetFileAttributesW(stdfs::path(path).c_str(), mode), 0) << path;
+}
+
+unsigned modeOf(const std::string &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(stdfs::path(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES
+               ? 0u
+               : attributes &
+                     (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+}
+#else
+constexpr unsigned kInputMode = 0640;
+constexpr unsigned kMasterMode = 0604;
+
+void setMode(const std::string &path, unsigned mode)
+{
+    stdfs::permissions(path, stdfs::perms(mode));
+}
+
+unsigned modeOf(const std::string &path)
+{
+    return permissionBits(path);
+}
+#endif
+
 // An input folder and a master folder, as the save meets them.
 class TwoFolders : public testing::Test
 {
@@ -51,8 +90,8 @@ protected:
         stdfs::create_directory(m_scratch.path() / "master");
         writeFile(m_input, kOldDeck);
         writeFile(m_master, kOldMaster);
-        stdfs::permissions(m_input, stdfs::perms(0640));
-        stdfs::permissions(m_master, stdfs::perms(0604));
+        setMode(m_input, kInputMode);
+        setMode(m_master, kMasterMode);
     }
 
     std::vector<FileContent> both() const { return {{m_input, kNewDeck}, {m_master, kNewDeck}}; }
@@ -61,8 +100,8 @@ protected:
     {
         EXPECT_EQ(readFile(m_input), kOldDeck);
         EXPECT_EQ(readFile(m_master), kOldMaster);
-        EXPECT_EQ(permissionBits(m_input), 0640u);
-        EXPECT_EQ(permissionBits(m_master), 0604u);
+        EXPECT_EQ(modeOf(m_input), kInputMode);
+        EXPECT_EQ(modeOf(m_master), kMasterMode);
         expectNoStrayFiles();
     }
 
@@ -142,8 +181,8 @@ TEST_F(TwoFolders, WritesBothFilesAndKeepsTheirPermissions)
     ASSERT_TRUE(saveFilesAtomically(both()));
     EXPECT_EQ(readFile(m_input), kNewDeck);
     EXPECT_EQ(readFile(m_master), kNewDeck);
-    EXPECT_EQ(permissionBits(m_input), 0640u);
-    EXPECT_EQ(permissionBits(m_master), 0604u);
+    EXPECT_EQ(modeOf(m_input), kInputMode);
+    EXPECT_EQ(modeOf(m_master), kMasterMode);
     expectNoStrayFiles();
 }
 
@@ -163,6 +202,50 @@ TEST_F(TwoFolders, NamingTheSameFileTwiceWritesItOnce)
     EXPECT_EQ(folderEntries(m_scratch.path() / "master"),
               (std::set<std::string>{"LINSZEQN.DAT", "NEW.DAT"}));
 }
+
+#ifdef _WIN32
+// The read-only attribute refuses a save, as it refuses a write; both files
+// stay as they were.
+TEST_F(TwoFolders, ReadOnlyAttributeRefusesTheSave)
+{
+    setMode(m_master, kMasterMode | FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(saveFilesAtomically(both()));
+    EXPECT_EQ(readFile(m_input), kOldDeck);
+    EXPECT_EQ(readFile(m_master), kOldMaster);
+    EXPECT_EQ(modeOf(m_master), kMasterMode | FILE_ATTRIBUTE_READONLY);
+    setMode(m_master, kMasterMode);
+    expectOriginalsIntact();
+}
+
+// A file another program holds open without sharing it (as an editor that
+// locks what it has open does) cannot be saved: the save fails with the
+// sharing violation and both files stay as they were.
+TEST_F(TwoFolders, FileHeldWithoutSharingRefusesTheSave)
+{
+    for (const std::string &held : {m_input, m_master}) {
+        const HANDLE handle = ::CreateFileW(stdfs::path(held).c_str(), GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE) << held;
+        EXPECT_FALSE(saveFilesAtomically(both())) << held;
+        ::CloseHandle(handle);
+        expectOriginalsIntact();
+    }
+}
+
+// A deck whose path holds characters outside the ANSI code page (Greek and
+// Cyrillic letters, a CJK ideograph) is saved under that very name.
+TEST_F(TwoFolders, PathOutsideTheAnsiCodePageIsSaved)
+{
+    const stdfs::path folder = m_scratch.path() / L"\u0394\u03ad\u03ba \u0434\u0435\u043a \u6570";
+    stdfs::create_directory(folder);
+    const stdfs::path deck = folder / L"DECK.DAT";
+    writeFile(deck, kOldDeck);
+    const std::string utf8 = widetext::pathText(deck);
+    ASSERT_TRUE(saveFilesAtomically({{utf8, kNewDeck}}));
+    EXPECT_EQ(readFile(deck), kNewDeck);
+    EXPECT_EQ(folderEntries(folder), std::set<std::string>{"DECK.DAT"});
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(TwoFolders, ANewFileGetsThePermissionsOfAnOrdinaryCreate)
@@ -199,7 +282,7 @@ TEST_P(FailedSave, LeavesBothOriginalsAsTheyWere)
     EXPECT_FALSE(saveFilesAtomically(both(), m_faults.fileSystem()));
     ASSERT_TRUE(m_faults.reached()) << "the fault was never reached";
     EXPECT_EQ(readFile(m_input), kOldDeck);
-    EXPECT_EQ(permissionBits(m_input), 0640u);
+    EXPECT_EQ(modeOf(m_input), kInputMode);
     if (GetParam().masterExists) {
         expectOriginalsIntact();
     } else {

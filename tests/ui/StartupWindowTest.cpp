@@ -1,5 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include "deck/WideText.h"
+#include "startup/StartupCore.h"
 #include "tests/support/Printing.h"
 #include "ui/Globals.h"
 #include "ui/controls/FieldEdit.h"
@@ -10,6 +12,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
+
+#include <filesystem>
+#include <optional>
 
 using namespace uitest;
 
@@ -133,6 +138,28 @@ TEST_F(StartupTest, NormalStartShowsTheDeckAndAnEmptyComment)
     EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
               QFileInfo(QString::fromStdString(install.sourceDir())).canonicalFilePath());
 }
+
+#ifdef _WIN32
+// On Windows the deck's path is kept in its short form where the file
+// system gives one, as the host's own programs take it: a folder with a long
+// name and a blank in it is named by its 8.3 alias.
+TEST_F(StartupTest, InputPathIsKeptInItsShortForm)
+{
+    const std::string folder = install.sourceDir() + "\\Long Folder Name";
+    std::filesystem::create_directory(widetext::nativePath(folder));
+    const std::string deckPath = folder + "\\LONGDECKNAME.DAT";
+    writeFile(widetext::nativePath(deckPath), lfText({"* LONG"}));
+    const std::optional<std::string> shortForm = GetShortPath(deckPath);
+    ASSERT_TRUE(shortForm.has_value());
+    if (*shortForm == deckPath)
+        GTEST_SKIP() << "this file system makes no short names";
+    start(deckPath);
+    EXPECT_EQ(g_szInputFile, *shortForm);
+    EXPECT_EQ(qobject_cast<QLabel *>(control(dlg::IDC_STATIC_INPUT_FILE))->text(),
+              QString::fromStdString(*shortForm));
+    EXPECT_EQ(listLines(), std::vector<std::string>{"* LONG"});
+}
+#endif
 
 TEST_F(StartupTest, RelativeInputPathIsTakenInSourceDir)
 {
