@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include "deck/WideText.h"
+
+#include <windows.h>
 #endif
 
 int main(int argc, char *argv[])

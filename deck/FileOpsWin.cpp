@@ -10,6 +10,11 @@
 #include <new>
 #include <system_error>
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 // The platform's file calls on Windows. Paths arrive as UTF-8 and every
 // call is the wide one, so a path outside the ANSI code page works. A save
 // replaces a file with ReplaceFileW, which keeps the replaced file's

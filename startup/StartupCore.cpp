@@ -8,6 +8,11 @@
 
 #ifdef _WIN32
 #include "deck/WideText.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 namespace {

@@ -37,9 +37,13 @@ set(CPACK_NSIS_MODIFY_PATH OFF)
 
 # CMake's own installer script, with the one line Debian's makensis needs to
 # make a 64-bit installer (it makes a 32-bit one otherwise, which a 64-bit
-# only Wine cannot run): "Target amd64-unicode", after the byte-order mark.
+# only Wine cannot run): "Target amd64-unicode", at the top, after the
+# template's first line (its byte-order mark and a comment).
 file(READ "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in" dz_nsis_template)
-string(REGEX REPLACE "^(\xEF\xBB\xBF)?" "\\1Target amd64-unicode\n" dz_nsis_template "${dz_nsis_template}")
+string(REGEX REPLACE "^([^\n]*\n)" "\\1Target amd64-unicode\n" dz_nsis_template "${dz_nsis_template}")
+if(NOT dz_nsis_template MATCHES "^[^\n]*\nTarget amd64-unicode\n")
+  message(FATAL_ERROR "The 64-bit target could not be put into CPack's NSIS template")
+endif()
 set(dz_nsis_folder ${CMAKE_CURRENT_BINARY_DIR}/nsis-template)
 file(WRITE ${dz_nsis_folder}/NSIS.template.in "${dz_nsis_template}")
 list(PREPEND CMAKE_MODULE_PATH ${dz_nsis_folder})
