@@ -46,10 +46,10 @@ const std::string kNewDeck = "* new deck\r\nL0010D NEW \xE9\xFF\x80\0\r\n"s;
 
 // What a file's owner set on it, which a save keeps: its permission bits,
 // or on Windows, which has none, its attributes (hidden, archive, not to be
-// indexed).
+// indexed, system).
 #ifdef _WIN32
 constexpr unsigned kInputMode = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
-constexpr unsigned kMasterMode = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr unsigned kMasterMode = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM;
 
 void setMode(const std::string &path, unsigned mode)
 {
