@@ -4,6 +4,7 @@
 #include "deck/FileFingerprint.h"
 #include "deck/FileOps.h"
 #include "deck/SaveRecord.h"
+#include "deck/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -149,7 +150,7 @@ bool keepOldBytes(Target &target, const std::string &deck, SaveFileSystem &fs, P
         return false;
     std::string recovery;
     const std::string near =
-        (stdfs::path(folder) / saverecord::recoveryCopyBase(deck, target.path)).string();
+        widetext::inFolder(folder, saverecord::recoveryCopyBase(deck, target.path));
     if (!problem.step("Creating a copy of the old content in", folder,
                       [&] { return fs.createTemporary(near, recovery); }))
         return false;
@@ -322,7 +323,7 @@ private:
             m_problem.note("There is no state folder for the save's record of", m_deck);
             return false;
         }
-        const std::string folder = stdfs::path(state).parent_path().string();
+        const std::string folder = widetext::parentOf(state);
         if (!m_problem.step("Creating the state folder", folder,
                             [&] { return fileops::makeFolders(folder); }))
             return false;
@@ -397,7 +398,7 @@ private:
         }
         std::vector<std::string> synced;
         for (const Target &target : m_targets) {
-            const std::string folder = stdfs::path(target.path).parent_path().string();
+            const std::string folder = widetext::parentOf(target.path);
             if (std::find(synced.begin(), synced.end(), folder) != synced.end())
                 continue;
             synced.push_back(folder);

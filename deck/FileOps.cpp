@@ -35,7 +35,7 @@ std::vector<std::string> lockOrder(const std::vector<std::string> &paths)
 {
     std::vector<std::string> folders;
     for (const std::string &path : paths) {
-        const std::string folder = stdfs::path(path).parent_path().string();
+        const std::string folder = pathText(nativePath(path).parent_path());
         folders.push_back(normalPath(folder.empty() ? "." : folder));
     }
     std::sort(folders.begin(), folders.end());

@@ -79,8 +79,8 @@ std::string normalPath(const std::string &path);
 // Each folder is taken once, and all in one order (by their normal paths),
 // so two editors locking the same folders cannot wait on each other.
 // Released when it goes out of scope, or when the process ends.
-// Where a folder has no lock of its own (Windows), the lock is taken on
-// this hidden file in it.
+// Where a folder has no lock of its own (Windows), the lock is this hidden
+// file in it, there only while the lock is held.
 inline constexpr char kFolderLockName[] = ".dizaruvi-lock";
 
 class FolderLock

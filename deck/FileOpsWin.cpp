@@ -340,26 +340,58 @@ bool copyFileAttributes(const std::string &from, const std::string &to)
     return ::SetFileAttributesW(widen(to).c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept) != 0;
 }
 
+namespace {
+
+// How a lock file that cannot be told held or free is waited for before
+// the save goes on without it.
+constexpr int kUnclearTries = 50;
+constexpr DWORD kLockPollMilliseconds = 20;
+
+// Takes the lock file in `folder`: a file that exists only while its holder
+// has it open, since the system deletes it when the holder's handle closes,
+// be it at the end of the save or of a killed process. Held, it is opened
+// without sharing, so no one else can open or delete it. A file left by a
+// machine that stopped can be deleted, and is. Empty when the folder takes
+// no such file.
+HANDLE takeLockFile(const std::string &folder)
+{
+    const std::wstring path = (stdfs::path(widen(folder)) / kFolderLockName).wstring();
+    int unclear = 0;
+    for (;;) {
+        const HANDLE file =
+            ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return file;
+        DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_EXISTS && ::DeleteFileW(path.c_str()) != 0)
+            continue; // a stopped machine's lock file
+        if (code == ERROR_FILE_EXISTS)
+            code = ::GetLastError();
+        const bool held = code == ERROR_SHARING_VIOLATION;
+        // Being deleted, or a folder that refuses us.
+        const bool mayBeHeld = code == ERROR_ACCESS_DENIED &&
+                               ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!held && !(mayBeHeld && ++unclear < kUnclearTries))
+            return nullptr;
+        ::Sleep(kLockPollMilliseconds);
+    }
+}
+
+} // namespace
+
 // One save or recovery at a time in a folder, across the editors of every
-// machine that shares it: a byte-range lock (LockFileEx) on a hidden lock
-// file in the folder, which the system lets go when the process ends. A
-// folder where no such file can be made is saved without the lock.
+// machine that shares it: a lock file in the folder (takeLockFile). A folder
+// where no such file can be made is saved without the lock.
 FolderLock::FolderLock(const std::string &path) : FolderLock(std::vector<std::string>{path}) {}
 
 FolderLock::FolderLock(const std::vector<std::string> &paths)
 {
     for (const std::string &folder : lockOrder(paths)) {
-        const stdfs::path lockFile = stdfs::path(widen(folder)) / kFolderLockName;
-        Handle file(::CreateFileW(lockFile.c_str(),
-                                  GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_HIDDEN, nullptr));
-        if (!file.valid())
-            continue;
-        OVERLAPPED whole{};
-        if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole) == 0)
-            continue;
+        const HANDLE file = takeLockFile(folder);
         // Kernel handles fit in 32 bits, by the system's own guarantee.
-        m_handles.push_back(::HandleToLong(file.release()));
+        if (file)
+            m_handles.push_back(::HandleToLong(file));
     }
 }
 
@@ -381,7 +413,8 @@ std::string fileIdentity(const std::string &path)
     return std::to_string(information.dwVolumeSerialNumber) + ":" +
            join(information.nFileIndexHigh, information.nFileIndexLow) + ":" +
            join(information.nFileSizeHigh, information.nFileSizeLow) + ":" +
-           join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+           join(information.ftLastWriteTime.dwHighDateTime,
+                information.ftLastWriteTime.dwLowDateTime);
 }
 
 std::vector<std::string> folderNames(const std::string &folder)

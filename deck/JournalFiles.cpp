@@ -2,6 +2,7 @@
 
 #include "deck/FileOps.h"
 #include "deck/SaveRecord.h"
+#include "deck/WideText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,18 +21,19 @@ constexpr const char *kKeptFolder = "kept-journals";
 constexpr const char *kKeptExtension = ".dizaruvi-journal";
 
 // The journals' common start of name, as a path: a folder and a prefix.
-stdfs::path journalPrefix(const std::string &deck, bool inStateFolder,
+std::string journalPrefix(const std::string &deck, bool inStateFolder,
                           const std::string &stateFolder)
 {
     return inStateFolder ? saverecord::inStateFolder(deck, stateFolder, kJournalSuffix)
                          : saverecord::besideDeck(deck, kJournalSuffix);
 }
 
-bool taken(const stdfs::path &path)
+bool taken(const std::string &path)
 {
     // A name that cannot be looked at counts as taken.
     std::error_code error;
-    return stdfs::symlink_status(path, error).type() != stdfs::file_type::not_found;
+    return stdfs::symlink_status(widetext::nativePath(path), error).type() !=
+           stdfs::file_type::not_found;
 }
 
 } // namespace
@@ -39,10 +41,10 @@ bool taken(const stdfs::path &path)
 std::string newJournalPath(const std::string &deck, std::int64_t pid, bool inStateFolder,
                            const std::string &stateFolder)
 {
-    const stdfs::path prefix = journalPrefix(deck, inStateFolder, stateFolder);
+    const std::string prefix = journalPrefix(deck, inStateFolder, stateFolder);
     if (prefix.empty())
         return {};
-    const std::string base = prefix.string() + std::to_string(pid);
+    const std::string base = prefix + std::to_string(pid);
     for (int n = 1; n < 1000; ++n) {
         std::string path = n == 1 ? base : base + "-" + std::to_string(n);
         if (!taken(path))
@@ -55,16 +57,16 @@ std::vector<std::string> journalsOf(const std::string &deck, const std::string &
 {
     std::vector<std::string> journals;
     for (const bool inState : {false, true}) {
-        const stdfs::path prefix = journalPrefix(deck, inState, stateFolder);
+        const std::string prefix = journalPrefix(deck, inState, stateFolder);
         if (prefix.empty())
             continue;
-        const std::string start = prefix.filename().string();
-        const stdfs::path folder = prefix.parent_path();
-        std::vector<std::string> names = fileops::folderNames(folder.string());
+        const std::string start = widetext::nameOf(prefix);
+        const std::string folder = widetext::parentOf(prefix);
+        std::vector<std::string> names = fileops::folderNames(folder);
         std::sort(names.begin(), names.end());
         for (const std::string &name : names)
             if (name.size() > start.size() && name.compare(0, start.size(), start) == 0)
-                journals.push_back((folder / name).string());
+                journals.push_back(widetext::inFolder(folder, name));
     }
     return journals;
 }
@@ -73,7 +75,7 @@ std::string keptFolder(const std::string &stateFolder)
 {
     if (stateFolder.empty())
         return {};
-    return (stdfs::path(stateFolder) / kKeptFolder).string();
+    return widetext::inFolder(stateFolder, kKeptFolder);
 }
 
 std::string setAside(const std::string &journal, const std::string &deck,
@@ -86,8 +88,7 @@ std::string setAside(const std::string &journal, const std::string &deck,
     char stamp[32] = "";
     if (const std::tm *utc = std::gmtime(&now))
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", utc);
-    const std::string base =
-        (stdfs::path(folder) / (stdfs::path(deck).filename().string() + "-" + stamp)).string();
+    const std::string base = widetext::inFolder(folder, widetext::nameOf(deck) + "-" + stamp);
     std::string target;
     for (int n = 1; n < 1000 && target.empty(); ++n) {
         const std::string candidate =
@@ -118,7 +119,7 @@ void pruneKept(const std::string &stateFolder, std::int64_t maxAgeSeconds)
     if (folder.empty())
         return;
     for (const std::string &name : fileops::folderNames(folder)) {
-        const std::string path = (stdfs::path(folder) / name).string();
+        const std::string path = widetext::inFolder(folder, name);
         if (name.size() > std::string(kKeptExtension).size() && name.ends_with(kKeptExtension) &&
             secondsSinceWritten(path) > maxAgeSeconds) {
             std::error_code error;

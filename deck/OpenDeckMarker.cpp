@@ -3,6 +3,7 @@
 #include "deck/ContentSource.h"
 #include "deck/FileOps.h"
 #include "deck/SaveRecord.h"
+#include "deck/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,8 +58,8 @@ OpenDeckMarker::~OpenDeckMarker()
 
 std::string OpenDeckMarker::besideDeck(const std::string &deck)
 {
-    const stdfs::path path(realPathOf(deck));
-    return (path.parent_path() / ("." + path.filename().string() + kMarkSuffix)).string();
+    const std::string path = realPathOf(deck);
+    return widetext::inFolder(widetext::parentOf(path), "." + widetext::nameOf(path) + kMarkSuffix);
 }
 
 std::string OpenDeckMarker::inStateFolder(const std::string &deck, const std::string &stateFolder)
@@ -66,7 +67,7 @@ std::string OpenDeckMarker::inStateFolder(const std::string &deck, const std::st
     if (stateFolder.empty())
         return {};
     const std::string key = saverecord::hashText(saverecord::byteHash(realPathOf(deck)));
-    return (stdfs::path(stateFolder) / (key + kMarkSuffix)).string();
+    return widetext::inFolder(stateFolder, key + kMarkSuffix);
 }
 
 std::vector<std::string> OpenDeckMarker::places() const
@@ -104,7 +105,7 @@ bool OpenDeckMarker::markOpen()
         }
         if (!fileops::refusesNewFiles(errno))
             return false;
-        fileops::makeFolders(stdfs::path(place).parent_path().string());
+        fileops::makeFolders(widetext::parentOf(place));
     }
     return false;
 }

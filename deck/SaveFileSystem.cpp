@@ -2,6 +2,7 @@
 
 #include "deck/BackgroundRemover.h"
 #include "deck/FileOps.h"
+#include "deck/WideText.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -24,16 +25,16 @@ std::mt19937 &randomSource()
 
 // A name "<name>.XXXXXX.tmp" beside `nearPath`; creation with exclusive
 // open makes it unique even when another save runs in the same folder.
-std::string temporaryCandidate(const stdfs::path &nearPath)
+std::string temporaryCandidate(const std::string &nearPath)
 {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string name = nearPath.filename().string() + '.';
+    std::string name = widetext::nameOf(nearPath) + '.';
     for (std::size_t i = 0; i < kRandomLetters; ++i)
         name += kLetters[pick(randomSource())];
     name += kTemporarySuffix;
-    return (nearPath.parent_path() / name).string();
+    return widetext::inFolder(widetext::parentOf(nearPath), name);
 }
 
 class RealFileSystem final : public SaveFileSystem
@@ -43,13 +44,13 @@ public:
 
     bool createTemporary(const std::string &nearPath, std::string &temporaryPath) override
     {
-        const stdfs::path near(nearPath);
+        const stdfs::path near = widetext::nativePath(nearPath);
         if (nearPath.empty() || !near.has_filename()) {
             errno = ENOENT;
             return false;
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string candidate = temporaryCandidate(near);
+            const std::string candidate = temporaryCandidate(nearPath);
             int error = 0;
             if (fileops::createExclusive(candidate, error)) {
                 temporaryPath = candidate;
@@ -126,7 +127,7 @@ bool isTemporaryNameOf(const std::string &name, const std::string &base)
 bool SaveFileSystem::linkBackup(const std::string &path, std::string &backupPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = temporaryCandidate(stdfs::path(path));
+        const std::string candidate = temporaryCandidate(path);
         int error = 0;
         if (fileops::hardLink(path, candidate, error)) {
             backupPath = candidate;

@@ -3,6 +3,7 @@
 #include "deck/FileFingerprint.h"
 #include "deck/FileOps.h"
 #include "deck/SaveFileSystem.h"
+#include "deck/WideText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -205,8 +206,8 @@ std::string inStateFolder(const std::string &deck, SaveFileSystem &fs)
 
 std::string besideDeck(const std::string &deck, std::string_view suffix)
 {
-    const stdfs::path path(deck);
-    return (path.parent_path() / ("." + path.filename().string() + std::string(suffix))).string();
+    return widetext::inFolder(widetext::parentOf(deck),
+                              "." + widetext::nameOf(deck) + std::string(suffix));
 }
 
 std::string inStateFolder(const std::string &deck, const std::string &stateFolder,
@@ -214,7 +215,7 @@ std::string inStateFolder(const std::string &deck, const std::string &stateFolde
 {
     if (stateFolder.empty())
         return {};
-    return (stdfs::path(stateFolder) / (deckKey(deck) + std::string(suffix))).string();
+    return widetext::inFolder(stateFolder, deckKey(deck) + std::string(suffix));
 }
 
 std::string interruptedCopy(const std::string &deck, SaveFileSystem &fs)
@@ -222,21 +223,19 @@ std::string interruptedCopy(const std::string &deck, SaveFileSystem &fs)
     const std::string folder = fs.stateFolder();
     if (folder.empty())
         return {};
-    return (stdfs::path(folder) / (deckKey(deck) + "-" + stdfs::path(deck).filename().string() +
-                                   std::string(kInterruptedSuffix)))
-        .string();
+    return widetext::inFolder(folder, deckKey(deck) + "-" + widetext::nameOf(deck) +
+                                          std::string(kInterruptedSuffix));
 }
 
 std::string interruptedCopy(const std::string &deck)
 {
-    const stdfs::path path(deck);
-    return (path.parent_path() / ("." + path.filename().string() + std::string(kInterruptedSuffix)))
-        .string();
+    return widetext::inFolder(widetext::parentOf(deck),
+                              "." + widetext::nameOf(deck) + std::string(kInterruptedSuffix));
 }
 
 std::string recoveryCopyBase(const std::string &deck, const std::string &target)
 {
-    return deckKey(deck) + "-" + stdfs::path(target).filename().string();
+    return deckKey(deck) + "-" + widetext::nameOf(target);
 }
 
 } // namespace saverecord

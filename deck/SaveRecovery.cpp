@@ -5,6 +5,7 @@
 #include "deck/FileOps.h"
 #include "deck/SaveFileSystem.h"
 #include "deck/SaveRecord.h"
+#include "deck/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,7 +84,7 @@ std::string keepNewContent(const saverecord::Record &record, const std::string &
     }
     const std::string deck = record.files.front().target;
     std::string kept = saverecord::interruptedCopy(deck, fs);
-    if (kept.empty() || !fileops::makeFolders(stdfs::path(kept).parent_path().string()))
+    if (kept.empty() || !fileops::makeFolders(widetext::parentOf(kept)))
         kept = saverecord::interruptedCopy(deck);
     std::string temporary;
     if (fs.createTemporary(kept, temporary) && fs.write(temporary, BytesSource(bytes)) &&
@@ -171,7 +172,7 @@ void removeOurs(const std::string &folder, const std::vector<std::string> &bases
         const bool ours = std::any_of(bases.begin(), bases.end(), [&](const std::string &base) {
             return isTemporaryNameOf(name, base);
         });
-        if (ours && fs.remove((stdfs::path(folder) / name).string()))
+        if (ours && fs.remove(widetext::inFolder(folder, name)))
             ++report.leftoversRemoved;
     }
 }
@@ -234,13 +235,12 @@ SaveRecovery recoverSaveOf(const std::vector<std::string> &paths, SaveFileSystem
     // no record names, each in its own folder.
     std::vector<std::pair<std::string, std::vector<std::string>>> places;
     const auto addBase = [&places](const std::string &path) {
-        const stdfs::path place(path);
-        const std::string folder = place.parent_path().string();
+        const std::string folder = widetext::parentOf(path);
         auto it = std::find_if(places.begin(), places.end(),
                                [&folder](const auto &entry) { return entry.first == folder; });
         if (it == places.end())
             it = places.insert(places.end(), {folder, {}});
-        it->second.push_back(place.filename().string());
+        it->second.push_back(widetext::nameOf(path));
     };
     addBase(saverecord::besideDeck(deck));
     if (const std::string stateRecord = saverecord::inStateFolder(deck, *fs); !stateRecord.empty())
@@ -249,8 +249,7 @@ SaveRecovery recoverSaveOf(const std::vector<std::string> &paths, SaveFileSystem
     for (const SavedFile &target : targets) {
         addBase(target.path);
         if (!cache.empty())
-            addBase(
-                (stdfs::path(cache) / saverecord::recoveryCopyBase(deck, target.path)).string());
+            addBase(widetext::inFolder(cache, saverecord::recoveryCopyBase(deck, target.path)));
     }
     for (const auto &[folder, bases] : places)
         removeOurs(folder, bases, *fs, report);

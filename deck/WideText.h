@@ -36,4 +36,20 @@ inline std::string pathText(const std::filesystem::path &path)
 #endif
 }
 
+// A path's folder and name, and a name in a folder, as the program's text.
+inline std::string parentOf(const std::string &path)
+{
+    return pathText(nativePath(path).parent_path());
+}
+
+inline std::string nameOf(const std::string &path)
+{
+    return pathText(nativePath(path).filename());
+}
+
+inline std::string inFolder(const std::string &folder, const std::string &name)
+{
+    return pathText(nativePath(folder) / nativePath(name));
+}
+
 } // namespace widetext

@@ -6,7 +6,8 @@
 
 // Where the registry stand-in keeps the host's settings:
 //  1. the file named by the environment variable TALLY_REGISTRY, when set;
-//  2. on Windows, %APPDATA%\Tally\registry.ini;
+//  2. on Windows, none: the registry is read instead (qzregut.h); this
+//     names %APPDATA%\Tally\registry.ini only as the place of such a file;
 //  3. elsewhere, Tally/registry.ini in the user's configuration folder
 //     ($XDG_CONFIG_HOME, or ~/.config), else the first one that exists in
 //     the system folders ($XDG_CONFIG_DIRS, or /etc/xdg).

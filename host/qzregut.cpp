@@ -4,10 +4,17 @@
 #include "host/RegistryFile.h"
 
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+
+#ifdef _WIN32
+#include "host/WideText.h"
+
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -18,6 +25,10 @@ struct OpenProduct
     IniFile settings;
     std::string section;
     fs::path folder; // of the profile file, absolute
+#ifdef _WIN32
+    // Where the product's key was found, when it came from the registry.
+    HKEY registryRoot = nullptr;
+#endif
 };
 
 // The utility keeps one product open per process, as the host's does.
@@ -41,6 +52,60 @@ fs::path resolvedFolder(const fs::path &base, const std::string &value)
     return folder;
 }
 
+#ifdef _WIN32
+std::wstring productKey(const std::string &product)
+{
+    return hosttext::widen("Software\\" + product);
+}
+
+// The host's own place for its folders: the product's key under the
+// current user, else under the machine.
+HKEY registryRootOf(const std::string &product)
+{
+    for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(root, productKey(product).c_str(), 0, KEY_READ, &key) ==
+            ERROR_SUCCESS) {
+            ::RegCloseKey(key);
+            return root;
+        }
+    }
+    return nullptr;
+}
+
+// A text value of the product's key; empty when it has none.
+std::string registryValue(HKEY root, const std::string &product, const char *name)
+{
+    const std::wstring wideName = hosttext::widen(name);
+    // A REG_EXPAND_SZ value comes expanded, as a REG_SZ.
+    const DWORD flags = RRF_RT_REG_SZ;
+    DWORD bytes = 0;
+    if (::RegGetValueW(root, productKey(product).c_str(), wideName.c_str(), flags, nullptr, nullptr,
+                       &bytes) != ERROR_SUCCESS ||
+        bytes < sizeof(wchar_t))
+        return {};
+    std::wstring value(bytes / sizeof(wchar_t), L'\0');
+    if (::RegGetValueW(root, productKey(product).c_str(), wideName.c_str(), flags, nullptr,
+                       value.data(), &bytes) != ERROR_SUCCESS)
+        return {};
+    value.resize(std::wcslen(value.c_str()));
+    return hosttext::narrow(value);
+}
+#endif
+
+// The folder stored under `key`, as the product's settings give it.
+std::string storedFolder(const OpenProduct &product, const char *key)
+{
+#ifdef _WIN32
+    if (product.registryRoot)
+        return registryValue(product.registryRoot, product.section, key);
+#endif
+    const auto value = product.settings.value(product.section, key);
+    if (!value || value->empty())
+        return {};
+    return resolvedFolder(product.folder, *value).string();
+}
+
 } // namespace
 
 extern "C" int QzRegInitializeProduct(const char *product, int /*flags*/)
@@ -48,6 +113,16 @@ extern "C" int QzRegInitializeProduct(const char *product, int /*flags*/)
     openProduct().reset();
     if (product == nullptr)
         return 0;
+#ifdef _WIN32
+    // Without a settings file named for the purpose, the Windows registry.
+    if (!environmentValue(kRegistryFileVariable)) {
+        const HKEY root = registryRootOf(product);
+        if (!root)
+            return 0;
+        openProduct() = OpenProduct{IniFile{}, product, {}, root};
+        return 1;
+    }
+#endif
 
     const fs::path file = tallyRegistryFile();
     auto settings = IniFile::load(file.string());
@@ -71,12 +146,8 @@ extern "C" int QzRegGetInstallDir(const char *key, char *buffer, int size)
     const auto &product = openProduct();
     if (!product || key == nullptr)
         return 0;
-    const auto value = product->settings.value(product->section, key);
-    if (!value || value->empty())
-        return 0;
-
-    const std::string folder = resolvedFolder(product->folder, *value).string();
-    if (folder.size() >= static_cast<std::size_t>(size))
+    const std::string folder = storedFolder(*product, key);
+    if (folder.empty() || folder.size() >= static_cast<std::size_t>(size))
         return 0;
     std::memcpy(buffer, folder.c_str(), folder.size() + 1);
     return 1;

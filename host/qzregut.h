@@ -5,7 +5,10 @@
 // This stand-in reads them from a profile file (see RegistryFile.h): the
 // section named after the product, keys such as HelpDir, SourceDir and
 // LineSizeEqnDir. A relative folder is taken relative to the profile file's
-// own folder, so a whole install can be moved together with its file.
+// own folder, so a whole install can be moved together with its file. On
+// Windows, unless TALLY_REGISTRY names a profile file, they come from the
+// registry as the host keeps them: the values of Software\<product> under
+// HKEY_CURRENT_USER, else under HKEY_LOCAL_MACHINE.
 
 #ifdef __cplusplus
 extern "C" {

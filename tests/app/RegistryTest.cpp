@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -174,6 +177,52 @@ TEST(RegistryFileLocation, UserFolderFirstThenSystemFolders)
     ASSERT_EQ(QzRegInitializeProduct("Tally", 0), 1);
     EXPECT_EQ(installDir("SourceDir"), "1:/u");
     QzRegTerminateProduct();
+}
+#endif
+
+#ifdef _WIN32
+// Without TALLY_REGISTRY, the folders come from the Windows registry: the
+// product's key under the current user first, else under the machine.
+class WindowsRegistryTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        QzRegTerminateProduct();
+        for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+            ::RegDeleteTreeW(root, kKey);
+    }
+
+    static bool write(HKEY root, const wchar_t *name, const wchar_t *value)
+    {
+        const DWORD bytes = static_cast<DWORD>((std::wcslen(value) + 1) * sizeof(wchar_t));
+        return ::RegSetKeyValueW(root, kKey, name, REG_SZ, value, bytes) == ERROR_SUCCESS;
+    }
+
+    static std::string folder(const char *key)
+    {
+        char buffer[260] = "stale";
+        return QzRegGetInstallDir(key, buffer, sizeof buffer) == 1 ? buffer : "<none>";
+    }
+
+    static constexpr const wchar_t *kKey = L"Software\\DZRegistryTest";
+    ScopedEnvironment m_noFile{kRegistryFileVariable, std::nullopt};
+};
+
+TEST_F(WindowsRegistryTest, CurrentUserFirstThenTheMachine)
+{
+    EXPECT_EQ(QzRegInitializeProduct("DZRegistryTest", 0), 0) << "no key, no product";
+
+    ASSERT_TRUE(write(HKEY_LOCAL_MACHINE, L"SourceDir", L"C:\\Machine\\Source"));
+    ASSERT_EQ(QzRegInitializeProduct("DZRegistryTest", 0), 1);
+    EXPECT_EQ(folder("SourceDir"), "C:\\Machine\\Source");
+
+    ASSERT_TRUE(write(HKEY_CURRENT_USER, L"SourceDir", L"C:\\Users\\\u00e9\\Source"));
+    ASSERT_TRUE(write(HKEY_CURRENT_USER, L"LineSizeEqnDir", L"D:\\Line Size"));
+    ASSERT_EQ(QzRegInitializeProduct("DZRegistryTest", 0), 1);
+    EXPECT_EQ(folder("SourceDir"), "C:\\Users\\\xc3\xa9\\Source") << "kept as UTF-8";
+    EXPECT_EQ(folder("LineSizeEqnDir"), "D:\\Line Size");
+    EXPECT_EQ(folder("HelpDir"), "<none>") << "a value the key lacks";
 }
 #endif
 

@@ -1,30 +1,29 @@
-// A save killed at each of its steps: a child process runs a real save that
-// ends itself at step N, as a kill or a power cut would end it; then the
-// recovery runs and both files must hold the old content or the new, whole,
-// with nothing of the save left behind and the user told when it found one.
+// A save killed at each of its steps: a child process (this test program
+// started again) runs a real save that ends itself at step N, as a kill or a
+// power cut would end it; then the recovery runs and both files must hold
+// the old content or the new, whole, with nothing of the save left behind
+// and the user told when it found one.
 
 #include "deck/AtomicSave.h"
 #include "deck/SaveFileSystem.h"
 #include "deck/SaveRecord.h"
 #include "deck/SaveRecovery.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -144,13 +143,12 @@ private:
             return false;
         if (m_death == Death::Torn && writesBytes)
             return true;
-        ::_exit(kDied);
-        return false; // not reached
+        endChildNow(kDied);
     }
     template <typename Part> [[noreturn]] void tear(Part part)
     {
         part();
-        ::_exit(kDied);
+        endChildNow(kDied);
     }
 
     std::unique_ptr<SaveFileSystem> m_real = makeRealFileSystem();
@@ -169,6 +167,35 @@ struct Scenario
     bool masterExists = true;
 };
 
+// The files of a scenario in its scratch folder.
+struct CrashFiles
+{
+    explicit CrashFiles(const stdfs::path &folder)
+        : scratch(folder), deck((folder / "input" / "DECK.DAT").string()),
+          master((folder / "master" / "LINSZEQN.DAT").string())
+    {
+    }
+
+    CrashOptions options(const Scenario &row) const
+    {
+        CrashOptions o{(scratch / "state" / "DIZaRuvi").string(),
+                       (scratch / "cache" / "DIZaRuvi").string(),
+                       {},
+                       {}};
+        if (row.deckFolderRefuses)
+            o.refusingFolder = (scratch / "input").string();
+        if (row.masterCrossDevice)
+            o.crossDeviceTarget = master;
+        return o;
+    }
+
+    std::vector<std::string> paths() const { return {deck, master}; }
+
+    stdfs::path scratch;
+    std::string deck;
+    std::string master;
+};
+
 void PrintTo(const Scenario &row, std::ostream *out)
 {
     *out << row.name;
@@ -177,6 +204,46 @@ void PrintTo(const Scenario &row, std::ostream *out)
 const std::string kOldDeck = "* old deck\r\nL0010D OLD\r\n"s + std::string(3000, 'o') + "\r\n";
 const std::string kOldMaster = "* old master\r\n"s + std::string(2000, 'm') + "\r\n";
 const std::string kNewDeck = "* new deck\r\nL0010D NEW \xE9\xFF\0\r\n"s + std::string(5000, 'n');
+
+// The child's side: "<step> <torn> <refuses> <cross-device> <scratch folder>"
+// names the save to run and the step to die at.
+constexpr char kCrashRole[] = "DIZARUVI_TEST_SAVE_CRASH";
+
+std::string crashTask(int dieAt, Death death, const Scenario &row, const stdfs::path &scratch)
+{
+    return std::to_string(dieAt) + " " + (death == Death::Torn ? "1" : "0") + " " +
+           (row.deckFolderRefuses ? "1" : "0") + " " + (row.masterCrossDevice ? "1" : "0") + " " +
+           scratch.string();
+}
+
+int runCrashTask(const std::string &task)
+{
+    std::istringstream in(task);
+    int dieAt = 0;
+    int torn = 0;
+    Scenario row{"child"};
+    in >> dieAt >> torn >> row.deckFolderRefuses >> row.masterCrossDevice;
+    std::string scratch;
+    std::getline(in >> std::ws, scratch);
+    const CrashFiles files{stdfs::path(scratch)};
+    CrashingFileSystem fs(files.options(row), dieAt, torn ? Death::Torn : Death::Before);
+    return saveSameBytesAtomically(files.paths(), kNewDeck, &fs) ? kFinished : kFailed;
+}
+
+// Runs before the test framework's main when this process is a crash child.
+[[maybe_unused]] const bool kIsCrashChild = [] {
+    const std::string task = childTask(kCrashRole);
+    if (task.empty())
+        return false;
+    endChildNow(runCrashTask(task));
+}();
+
+// Runs the save of `row` in a child that dies at step `dieAt`; its exit code.
+int saveInAChildThatDies(int dieAt, Death death, const Scenario &row, const stdfs::path &scratch)
+{
+    ChildProcess child(kCrashRole, crashTask(dieAt, death, row, scratch));
+    return child.wait();
+}
 
 class SaveCrash : public testing::TestWithParam<Scenario>
 {
@@ -194,18 +261,7 @@ protected:
             writeFile(m_master, kOldMaster);
     }
 
-    CrashOptions options() const
-    {
-        CrashOptions o{(m_scratch.path() / "state" / "DIZaRuvi").string(),
-                       (m_scratch.path() / "cache" / "DIZaRuvi").string(),
-                       {},
-                       {}};
-        if (GetParam().deckFolderRefuses)
-            o.refusingFolder = (m_scratch.path() / "input").string();
-        if (GetParam().masterCrossDevice)
-            o.crossDeviceTarget = m_master;
-        return o;
-    }
+    CrashOptions options() const { return CrashFiles(m_scratch.path()).options(GetParam()); }
 
     std::string oldMaster() const
     {
@@ -252,8 +308,8 @@ protected:
     }
 
     ScratchFolder m_scratch;
-    const std::string m_deck = (m_scratch.path() / "input" / "DECK.DAT").string();
-    const std::string m_master = (m_scratch.path() / "master" / "LINSZEQN.DAT").string();
+    const std::string m_deck = CrashFiles(m_scratch.path()).deck;
+    const std::string m_master = CrashFiles(m_scratch.path()).master;
 };
 
 TEST_P(SaveCrash, EveryStepLeavesOldOrNewAfterRecovery)
@@ -276,16 +332,10 @@ TEST_P(SaveCrash, EveryStepLeavesOldOrNewAfterRecovery)
                                       std::string(death == Death::Torn ? "in " : "at ") + "step " +
                                       std::to_string(n) + " (" + steps[n - 1] + ")";
             fresh();
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                CrashingFileSystem fs(options(), static_cast<int>(n), death);
-                ::_exit(saveSameBytesAtomically(paths, kNewDeck, &fs) ? kFinished : kFailed);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), kDied) << where;
+            ASSERT_EQ(
+                saveInAChildThatDies(static_cast<int>(n), death, GetParam(), m_scratch.path()),
+                kDied)
+                << where;
             ++deaths;
 
             // Never missing, not even before the recovery.
@@ -375,15 +425,14 @@ TEST(SaveRecord, ARecordOfTheFirstKindIsStillFinished)
     ScratchFolder scratch;
     for (const char *folder : {"input", "master", "state", "cache"})
         stdfs::create_directory(scratch.path() / folder);
-    const std::string deck = (scratch.path() / "input" / "DECK.DAT").string();
-    const std::string master = (scratch.path() / "master" / "LINSZEQN.DAT").string();
-    const std::vector<std::string> paths = {deck, master};
+    const CrashFiles files(scratch.path());
+    const std::string deck = files.deck;
+    const std::string master = files.master;
+    const std::vector<std::string> paths = files.paths();
     writeFile(deck, kOldDeck);
     writeFile(master, kOldMaster);
-    const CrashOptions options{(scratch.path() / "state" / "DIZaRuvi").string(),
-                               (scratch.path() / "cache" / "DIZaRuvi").string(),
-                               {},
-                               {}};
+    const Scenario twoFiles{"TwoFiles"};
+    const CrashOptions options = files.options(twoFiles);
     // Where a save puts the master copy in place: the deck is new by then.
     CrashingFileSystem counter(options);
     ASSERT_TRUE(saveSameBytesAtomically(paths, kNewDeck, &counter));
@@ -391,15 +440,9 @@ TEST(SaveRecord, ARecordOfTheFirstKindIsStillFinished)
     ASSERT_NE(at, counter.steps.end());
     writeFile(deck, kOldDeck);
     writeFile(master, kOldMaster);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CrashingFileSystem fs(options, static_cast<int>(at - counter.steps.begin()) + 1);
-        ::_exit(saveSameBytesAtomically(paths, kNewDeck, &fs) ? kFinished : kFailed);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kDied);
+    ASSERT_EQ(saveInAChildThatDies(static_cast<int>(at - counter.steps.begin()) + 1, Death::Before,
+                                   twoFiles, scratch.path()),
+              kDied);
     ASSERT_EQ(readFile(deck), kNewDeck);
     ASSERT_EQ(readFile(master), kOldMaster);
 
@@ -433,4 +476,3 @@ TEST(SaveRecord, ARecordOfTheFirstKindIsStillFinished)
 }
 
 } // namespace
-#endif

@@ -30,16 +30,27 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
+#ifdef _WIN32
+        // Windows takes no '"' in a name; its own shell's marks instead.
+        const QString name = QStringLiteral("line size 'eqn' %PATH% ^;$HOME&`id`");
+#else
         const QString name = QStringLiteral("line size 'eqn' \"q\" ;$HOME&`id`");
+#endif
         ASSERT_TRUE(QDir(m_root.path()).mkdir(name));
         m_folder = QFile::encodeName(QDir(m_root.path()).filePath(name)).toStdString();
         m_previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(QFile::decodeName(QByteArray::fromStdString(m_folder))));
     }
 
-    void TearDown() override { QDir::setCurrent(m_previous); }
+    void TearDown() override
+    {
+        QDir::setCurrent(m_previous);
+    }
 
-    std::string path(const std::string &name) const { return m_folder + "/" + name; }
+    std::string path(const std::string &name) const
+    {
+        return m_folder + "/" + name;
+    }
 
     void write(const std::string &name, const std::string &text) const
     {
@@ -50,7 +61,14 @@ protected:
     std::string read(const std::string &name) const
     {
         std::ifstream in(path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+#ifdef _WIN32
+        // The compiler writes text files of the platform: CR LF on Windows.
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at))
+            text.erase(at, 1);
+#endif
+        return text;
     }
 
     bool exists(const std::string &name) const
@@ -108,12 +126,19 @@ TEST_F(ProgramRunnerTest, CompilerWithoutADeckExplainsInTheErrorFile)
 
 TEST_F(ProgramRunnerTest, ArgumentsArriveUnchanged)
 {
-    write("deck \"one\";$x.DAT", kGoodDeck);
+#ifdef _WIN32
+    // Windows takes no '"', '*' or '?' in a name; its own shell's marks instead.
+    const std::string deck = "deck 'one';$x %y%.DAT";
+    const std::string rpn = "out put 'a' ^b;&`c`$d.RPN";
+    const std::string ctx = "ctx [x].CTX";
+#else
+    const std::string deck = "deck \"one\";$x.DAT";
     const std::string rpn = "out put 'a' \"b\";&`c`$d.RPN";
     const std::string ctx = "ctx*?.CTX";
+#endif
+    write(deck, kGoodDeck);
 
-    const RunResult result =
-        m_runner.run(LINSZE_PATH, {path("deck \"one\";$x.DAT"), rpn, ctx}, true);
+    const RunResult result = m_runner.run(LINSZE_PATH, {path(deck), rpn, ctx}, true);
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(read(rpn), "L0010 A*(B+ C)\n");

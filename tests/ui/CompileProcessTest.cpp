@@ -66,8 +66,14 @@ TEST_F(RealCompilerTest, FaultyDeckOffersTheErrorFileAndAGoodDeckCompiles)
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].text, kCompileErrors);
     const std::string errorFile = joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR");
+    // A text file of the platform's own.
+#ifdef _WIN32
+    const std::string lineEnd = "\r\n";
+#else
+    const std::string lineEnd = "\n";
+#endif
     EXPECT_EQ(readFile(errorFile),
-              "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X\n");
+              "Line 2: the reference number in columns 2-5 is not four digits: L00A0E X" + lineEnd);
     EXPECT_EQ(currentFolder(), realFolder(install.sourceDir()));
 
     // Saving the window's good deck makes the master copy good; the compiler

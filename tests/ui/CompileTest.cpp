@@ -114,15 +114,26 @@ protected:
     }
     std::string errorFile() const { return joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR"); }
 
+    // On Windows the host's programs are given folders in their short form.
+    static std::string inShortForm(const std::string &folder)
+    {
+#ifdef _WIN32
+        return GetShortPath(folder).value_or(folder);
+#else
+        return folder;
+#endif
+    }
+
     // The compiler's start as the host's command line names it.
     void expectCompilerRun(const RecordingRunner::Run &run, const std::string &sourceDir,
                            const std::string &lineSizeEqnDir)
     {
-        EXPECT_EQ(run.program, joinPath(sourceDir, "linsze.exe"));
-        EXPECT_EQ(run.arguments, (std::vector<std::string>{joinPath(lineSizeEqnDir, "LINSZEQN.DAT"),
-                                                           "LINSZEQN.RPN", "LINSZEQN.CTX"}));
+        EXPECT_EQ(run.program, joinPath(inShortForm(sourceDir), "linsze.exe"));
+        EXPECT_EQ(run.arguments,
+                  (std::vector<std::string>{joinPath(inShortForm(lineSizeEqnDir), "LINSZEQN.DAT"),
+                                            "LINSZEQN.RPN", "LINSZEQN.CTX"}));
         EXPECT_TRUE(run.wait);
-        EXPECT_EQ(run.folder, realFolder(lineSizeEqnDir));
+        EXPECT_EQ(run.folder, realFolder(inShortForm(lineSizeEqnDir)));
     }
 
     // The one-second pause ends every run, after the last box and start,
@@ -349,8 +360,14 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
+#ifdef _WIN32
+    // Windows takes no '"' in a name; its own shell's marks instead.
+    const QString sourceName = QStringLiteral("source dir %q% 'a'");
+    const QString eqnName = QStringLiteral("line size ^eqn^ ;$x & y");
+#else
     const QString sourceName = QStringLiteral("source dir \"q\" 'a'");
     const QString eqnName = QStringLiteral("line size \"eqn\" ;$x & y");
+#endif
     ASSERT_TRUE(QDir(root.path()).mkdir(sourceName));
     ASSERT_TRUE(QDir(root.path()).mkdir(eqnName));
     const std::string sourceDir =
@@ -370,9 +387,10 @@ TEST_F(CompileTest, FoldersWithBlanksAndQuotesArriveUnchanged)
     ASSERT_EQ(runner.runs.size(), 2u);
     expectCompilerRun(runner.runs[0], sourceDir, eqnDir);
     EXPECT_EQ(runner.runs[0].masterAtStart, "ODD MASTER\n");
-    EXPECT_EQ(runner.runs[1].arguments, std::vector<std::string>{joinPath(eqnDir, "LINSZEQN.ERR")});
+    EXPECT_EQ(runner.runs[1].arguments,
+              std::vector<std::string>{joinPath(inShortForm(eqnDir), "LINSZEQN.ERR")});
     EXPECT_TRUE(pathExists(joinPath(eqnDir, "LINSZEQN.ERR")));
-    EXPECT_EQ(currentFolder(), realFolder(sourceDir));
+    EXPECT_EQ(currentFolder(), realFolder(inShortForm(sourceDir)));
 }
 
 // Run anywhere else, the compiler would leave its error file where the

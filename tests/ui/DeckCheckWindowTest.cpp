@@ -419,8 +419,13 @@ protected:
         click(dlg::IDC_BTN_COMPILE);
         std::vector<std::string> errors;
         std::istringstream file(readFile(joinPath(install.lineSizeEqnDir(), "LINSZEQN.ERR")));
-        for (std::string line; std::getline(file, line);)
+        // A text file of the platform's own: on Windows its lines end in
+        // CR LF.
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             errors.push_back(line);
+        }
         return errors;
     }
 

@@ -83,6 +83,9 @@ TEST(EnvironmentTest, ExitEndsTheProcessWithItsCode)
 // The real printer choice is the platform's dialog, titled as asked, above
 // every other window, offering neither page ranges, a selection nor a file;
 // cancelling it chooses nothing.
+// Qt's own print dialog; on Windows the dialog is the system's, which this
+// test cannot reach.
+#ifndef _WIN32
 TEST(EnvironmentTest, PrinterIsChosenInThePrintDialog)
 {
     const DlgEnvironment environment = makeDlgEnvironment({}, false);
@@ -118,5 +121,6 @@ TEST(EnvironmentTest, PrinterIsChosenInThePrintDialog)
 #endif
     EXPECT_TRUE(onTop);
 }
+#endif
 
 } // namespace

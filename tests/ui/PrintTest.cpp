@@ -274,6 +274,9 @@ TEST_F(PrintTest, LongJobShowsProgressAndCanBeCancelled)
     EXPECT_EQ(window().findChild<QProgressDialog *>(), nullptr);
 }
 
+// Qt's own print dialog, driven through its widgets; on Windows the dialog is
+// the system's, which these tests cannot reach.
+#ifndef _WIN32
 // ---- the platform's print dialog ---------------------------------------------
 
 // The real dialog, driven through its own widgets once it is shown.
@@ -410,6 +413,7 @@ TEST_F(PdfAtTheFirstTryTest, PrintWritesThePdfBesideTheDeck)
     EXPECT_GT(QFileInfo(expected).size(), 0) << "no PDF was written";
     EXPECT_TRUE(prompter.shown().empty());
 }
+#endif
 
 #ifndef _WIN32
 // Where the proposal goes when the deck's folder takes no new files. Each

@@ -75,11 +75,19 @@ class SaveFaultTest : public FaultySaveWindow, public testing::WithParamInterfac
 {
 };
 
+// A mode of the deck's own, so a file put back shows it is the original;
+// Windows keeps only the read-only bit of it, which here is off.
+#ifdef _WIN32
+constexpr unsigned kDeckMode = 0666;
+#else
+constexpr unsigned kDeckMode = 0640;
+#endif
+
 TEST_P(SaveFaultTest, LeavesBothFilesTheFlagAndNoTemporary)
 {
     const SaveFault &fault = GetParam();
     // Modes of their own, so a file put back shows it is the original.
-    stdfs::permissions(install.deckPath(), stdfs::perms(0640));
+    stdfs::permissions(install.deckPath(), stdfs::perms(kDeckMode));
     stdfs::permissions(install.masterPath(), stdfs::perms(0604));
     if (!fault.masterExists)
         stdfs::remove(install.masterPath());
@@ -120,7 +128,7 @@ TEST_P(SaveFaultTest, LeavesBothFilesTheFlagAndNoTemporary)
     EXPECT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(readFile(install.deckPath()), textOf(edited));
     EXPECT_EQ(readFile(install.masterPath()), textOf(edited));
-    EXPECT_EQ(permissionBits(install.deckPath()), 0640u);
+    EXPECT_EQ(permissionBits(install.deckPath()), kDeckMode);
     EXPECT_EQ(g_bModified, 0);
     EXPECT_EQ(folderState(deckFolder(install)).size(), 1u);
     EXPECT_EQ(folderState(install.lineSizeEqnDir()).size(), 1u);

@@ -8,6 +8,7 @@
 #include "tests/ui/FolderState.h"
 
 #include "deck/AtomicSave.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/Printing.h"
 #include "tests/support/ScratchFolder.h"
@@ -20,9 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace uitest;
 namespace stdfs = std::filesystem;
@@ -39,7 +37,7 @@ public:
     bool rename(const std::string &from, const std::string &to) override
     {
         if (to == dieAtRenameOf)
-            ::_exit(0); // as a kill there would end the editor
+            testsupport::endChildNow(0); // as a kill there would end the editor
         return ForwardingFileSystem::rename(from, to);
     }
     bool remove(const std::string &path) override
@@ -54,6 +52,22 @@ public:
     bool failRecordRemoval = false;
     std::string dieAtRenameOf;
 };
+
+// A save of this deck that dies where it renames the master copy, in a
+// child process (this test program started again): "<deck>|<master>".
+constexpr char kDyingSaveRole[] = "DIZARUVI_TEST_DYING_SAVE";
+const std::string kDyingSaveLines = joinLines({"* THIS DECK, SAVED WHEN IT DIED"});
+
+[[maybe_unused]] const bool kIsDyingSave = [] {
+    const std::string task = testsupport::childTask(kDyingSaveRole);
+    if (task.empty())
+        return false;
+    const std::string deck = task.substr(0, task.find('|'));
+    WatchedFileSystem dying;
+    dying.dieAtRenameOf = task.substr(task.find('|') + 1);
+    saveSameBytesAtomically({deck, dying.dieAtRenameOf}, kDyingSaveLines, &dying);
+    testsupport::endChildNow(1);
+}();
 
 class SharedMasterTest : public WindowTest
 {
@@ -168,18 +182,10 @@ TEST_F(SharedMasterTest, ASaveWhoseRecordStaysSaysSoAndIsNoInterruptedSaveLater)
 // other deck's newer lines, and says so.
 TEST_F(SharedMasterTest, AnInterruptedSaveDoesNotRollBackAnotherDecksLaterSave)
 {
-    const std::string ours = joinLines({"* THIS DECK, SAVED WHEN IT DIED"});
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        WatchedFileSystem dying;
-        dying.dieAtRenameOf = install.masterPath();
-        saveSameBytesAtomically({install.deckPath(), install.masterPath()}, ours, &dying);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not cut off";
+    const std::string &ours = kDyingSaveLines;
+    testsupport::ChildProcess child(kDyingSaveRole,
+                                    install.deckPath() + "|" + install.masterPath());
+    ASSERT_EQ(child.wait(), 0) << "the save was not cut off";
     const std::string otherDeck = (stdfs::path(install.sourceDir()) / "OTHER.DAT").string();
     const std::string theirs = joinLines({"* ANOTHER DECK, SAVED LATER"});
     ASSERT_TRUE(saveSameBytesAtomically({otherDeck, install.masterPath()}, theirs));

@@ -148,7 +148,7 @@ TEST_F(StartupTest, InputPathIsKeptInItsShortForm)
     const std::string folder = install.sourceDir() + "\\Long Folder Name";
     std::filesystem::create_directory(widetext::nativePath(folder));
     const std::string deckPath = folder + "\\LONGDECKNAME.DAT";
-    writeFile(widetext::nativePath(deckPath), lfText({"* LONG"}));
+    writeFile(widetext::nativePath(deckPath), joinLines({"* LONG"}));
     const std::optional<std::string> shortForm = GetShortPath(deckPath);
     ASSERT_TRUE(shortForm.has_value());
     if (*shortForm == deckPath)
