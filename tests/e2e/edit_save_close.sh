@@ -119,9 +119,10 @@ done
 [ -n "$wine" ] || [ "$(readlink "/proc/$pid/cwd")" = "$(cd "$sample/source" && pwd -P)" ] ||
   fail "the editor did not go back to SourceDir after the compile"
 [ ! -e "$sample/linesize/LINSZEQN.ERR" ] || fail "the compiler reported: $(cat "$sample/linesize/LINSZEQN.ERR")"
-grep -q '^L0010 LENGTH\*2 +VALVES\*8\*DIAM/12$' "$sample/linesize/LINSZEQN.RPN" ||
+# A Windows compiler writes its text files with CR LF.
+tr -d '\r' < "$sample/linesize/LINSZEQN.RPN" | grep -q '^L0010 LENGTH\*2 +VALVES\*8\*DIAM/12$' ||
   fail "LINSZEQN.RPN does not hold the edited equation"
-grep -q '^L0010 PUMP SUCTION LINE LENGTH' "$sample/linesize/LINSZEQN.CTX" ||
+tr -d '\r' < "$sample/linesize/LINSZEQN.CTX" | grep -q '^L0010 PUMP SUCTION LINE LENGTH' ||
   fail "LINSZEQN.CTX does not hold the descriptors"
 
 xdotool windowfocus --sync "$window"

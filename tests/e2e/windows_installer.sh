@@ -50,15 +50,13 @@ fi
 echo "windows_installer: Start menu entry and uninstaller registered; nothing written for the host"
 
 # The installed program, started as the host starts it, on a scratch copy of
-# the sample install, driven with real input. Not yet run by default: in the
-# installer's fresh Wine prefix the installed program's window does not show
-# within the run's time (the build's own program, in the build's prefix,
-# does); DIZARUVI_INSTALLED_RUN=1 runs it.
-if [ "${DIZARUVI_INSTALLED_RUN:-0}" = 1 ]; then
-  timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" \
-    env E2E_WINE="$(command -v wine)" "$top/tests/e2e/edit_save_close.sh" \
-    "$installed/DIZaRuvi.exe" "$build/tools/linsze.exe" || fail "the end-to-end run of the installed program"
-fi
+# the sample install, driven with real input. Wine's processes so far ran
+# without a display; a desktop they left would hold the program's window off
+# the X server, so they are ended first.
+wineserver -k 2>/dev/null || true
+timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" \
+  env E2E_WINE="$(command -v wine)" "$top/tests/e2e/edit_save_close.sh" \
+  "$installed/DIZaRuvi.exe" "$build/tools/linsze.exe" || fail "the end-to-end run of the installed program"
 wineserver -k 2>/dev/null || true
 
 wine "$installed/Uninstall.exe" /S >/dev/null 2>&1
