@@ -1,14 +1,16 @@
 // Two editors saving through the real file system, each in a process of its
-// own: one is held at a chosen step of its save (the pause a slow disk or a
-// large deck makes) while the other goes for the same files; then the first
-// is let go. What each ends with, and what the files hold, must be what one
-// save after the other gives: never a save landing unseen inside another.
+// own (this test program started again): one is held at a chosen step of its
+// save (the pause a slow disk or a large deck makes) while the other goes for
+// the same files; then the first is let go. What each ends with, and what the
+// files hold, must be what one save after the other gives: never a save
+// landing unseen inside another.
 
 #include "deck/AtomicSave.h"
 #include "deck/FileFingerprint.h"
 #include "deck/SaveFileSystem.h"
 #include "deck/SaveRecovery.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -18,15 +20,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifndef _WIN32
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,43 +36,42 @@ constexpr int kRefused = 11;
 constexpr int kFailed = 12;
 constexpr int kRecovered = 13;
 
-// A pipe the parent lets a held child go through, and one the child says it
-// is held through.
+// Polls until `ready` says so, for at most a minute: not a timing of the
+// test, the wait ends as soon as it is seen.
+template <typename Ready> bool waitFor(Ready ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Files in a folder of their own through which the parent lets a held child
+// go, and the child says it is held, or is about to save.
 struct Hold
 {
-    int held[2] = {-1, -1};
-    int release[2] = {-1, -1};
+    explicit Hold(stdfs::path place) : folder(std::move(place)) {}
 
-    Hold()
-    {
-        EXPECT_EQ(::pipe(held), 0);
-        EXPECT_EQ(::pipe(release), 0);
-    }
-    ~Hold()
-    {
-        for (const int fd : {held[0], held[1], release[0], release[1]}) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
     // In the child, at the step it is held at.
-    void stop()
+    void stop() const
     {
-        char byte = 'h';
-        (void)!::write(held[1], &byte, 1);
-        (void)!::read(release[0], &byte, 1);
+        writeFile(folder / "held", "");
+        waitFor([this] { return stdfs::exists(folder / "go"); });
     }
+    // In the child, just before its save takes the locks.
+    void trying() const { writeFile(folder / "trying", ""); }
     // In the parent.
-    bool waitUntilHeld()
+    bool waitUntilHeld() const
     {
-        char byte = 0;
-        return ::read(held[0], &byte, 1) == 1;
+        return waitFor([this] { return stdfs::exists(folder / "held"); });
     }
-    void letGo()
-    {
-        const char byte = 'g';
-        (void)!::write(release[1], &byte, 1);
-    }
+    bool isTrying() const { return stdfs::exists(folder / "trying"); }
+    void letGo() const { writeFile(folder / "go", ""); }
+
+    stdfs::path folder;
 };
 
 // The real file system, holding the process at the `number`th call of
@@ -82,7 +79,7 @@ struct Hold
 class HeldFileSystem final : public ForwardingFileSystem
 {
 public:
-    HeldFileSystem(Hold *hold, std::string holdAt, int number = 1)
+    HeldFileSystem(const Hold *hold, std::string holdAt, int number = 1)
         : m_hold(hold), m_holdAt(std::move(holdAt)), m_number(number)
     {
     }
@@ -115,14 +112,15 @@ private:
         }
     }
 
-    Hold *m_hold;
+    const Hold *m_hold;
     std::string m_holdAt;
     int m_number;
 };
 
+#ifndef _WIN32
 // Whether process `pid` waits for a lock another holds, as /proc/locks
 // lists such a waiter ("->").
-bool waitsForALock(pid_t pid)
+bool waitsForALock(long long pid)
 {
     std::ifstream locks("/proc/locks");
     std::string line;
@@ -138,31 +136,22 @@ bool waitsForALock(pid_t pid)
     }
     return false;
 }
+#endif
 
-// Waits until `pid` is held at a lock, or has ended (a save that takes no
-// lock runs straight through). Not a timing of the test: the wait ends as
-// soon as either is seen.
-void waitUntilBlockedOrEnded(pid_t pid)
+// Waits until `child` is held at a lock, or has ended (a save that takes no
+// lock runs straight through). Windows shows no process's wait for a lock
+// file: there the wait is for the child to be about to take it, and a moment
+// more. Either way, the outcome the tests expect is the same whether the
+// child waits at the lock or comes to it after the other save.
+void waitUntilBlockedOrEnded(ChildProcess &child, const Hold &hold)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitsForALock(pid))
-            return;
-        // Ended, but left for exitCodeOf to collect.
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == pid)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-int exitCodeOf(pid_t pid)
-{
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+#ifdef _WIN32
+    waitFor([&] { return hold.isTrying() || child.hasEnded(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+#else
+    (void)hold;
+    waitFor([&] { return waitsForALock(child.pid()) || child.hasEnded(); });
+#endif
 }
 
 // An editor's save: it loaded both files as `deckWas` and `masterWas` and
@@ -188,6 +177,47 @@ int editorSave(const std::vector<std::string> &paths, const FileFingerprint &dec
     }
 }
 
+// The children's side. A save: "save|<deck>|<master>|<line>|<hold at>|<number>|<hold
+// folder>", having loaded both files as they are when it starts, writing
+// <line> and CR LF. A start-up's recovery: "recover|<deck>|<master>|<hold
+// folder>".
+constexpr char kEditorRole[] = "DIZARUVI_TEST_TWO_EDITORS";
+
+std::vector<std::string> taskFields(const std::string &task)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(task);
+    for (std::string field; std::getline(in, field, '|');)
+        fields.push_back(field);
+    return fields;
+}
+
+int runEditorTask(const std::vector<std::string> &task)
+{
+    const std::string &deck = task.at(1);
+    const std::string &master = task.at(2);
+    if (task.at(0) == "recover") {
+        Hold(task.at(3)).trying();
+        const SaveRecovery recovery = recoverSaveOf({deck, master});
+        return recovery.outcome == SaveRecovery::Outcome::None && recovery.leftoversRemoved == 0
+                   ? kRecovered
+                   : kFailed;
+    }
+    const FileFingerprint deckWas = fingerprintWithContent(deck, readFile(deck));
+    const FileFingerprint masterWas = fingerprintWithContent(master, readFile(master));
+    const Hold hold(task.at(6));
+    HeldFileSystem fs(task.at(4).empty() ? nullptr : &hold, task.at(4), std::stoi(task.at(5)));
+    hold.trying();
+    return editorSave({deck, master}, deckWas, masterWas, task.at(3) + "\r\n", fs);
+}
+
+[[maybe_unused]] const bool kIsEditorChild = [] {
+    const std::string task = childTask(kEditorRole);
+    if (task.empty())
+        return false;
+    endChildNow(runEditorTask(taskFields(task)));
+}();
+
 class TwoEditors : public testing::Test
 {
 protected:
@@ -201,21 +231,26 @@ protected:
         writeFile(m_master, "* THE MASTER COPY\r\n");
     }
 
-    // Forks an editor that saves `bytes` to `deck` and the master copy,
-    // having loaded them as they are now.
-    pid_t startSave(const std::string &deck, const std::string &bytes, Hold *hold,
-                    const char *holdAt, int number = 1)
+    // A folder of its own for each hold.
+    Hold newHold()
     {
-        const FileFingerprint deckWas = fingerprintWithContent(deck, readFile(deck));
-        const FileFingerprint masterWas = fingerprintWithContent(m_master, readFile(m_master));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            HeldFileSystem fs(hold, holdAt ? holdAt : "", number);
-            ::_exit(editorSave({deck, m_master}, deckWas, masterWas, bytes, fs));
-        }
-        return child;
+        const stdfs::path folder = m_scratch.path() / ("hold" + std::to_string(++m_holds));
+        stdfs::create_directories(folder);
+        return Hold(folder);
     }
 
+    // Starts an editor that saves `line` to `deck` and the master copy,
+    // having loaded them as they are when it starts; held at `holdAt`.
+    std::unique_ptr<ChildProcess> startSave(const std::string &deck, const std::string &line,
+                                            const Hold &hold, const char *holdAt = "",
+                                            int number = 1)
+    {
+        return std::make_unique<ChildProcess>(
+            kEditorRole, "save|" + deck + "|" + m_master + "|" + line + "|" + holdAt + "|" +
+                             std::to_string(number) + "|" + hold.folder.string());
+    }
+
+    int m_holds = 0;
     ScratchFolder m_scratch;
     const std::string m_deck1 = (m_scratch.path() / "decks1" / "DECK1.DAT").string();
     const std::string m_deck2 = (m_scratch.path() / "decks2" / "DECK2.DAT").string();
@@ -228,6 +263,11 @@ struct RaceRow
     bool sameDeck; // the second editor is on the first one's deck, or on another
     bool firstHeldFirst;
 };
+
+void PrintTo(const RaceRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class SaveRace : public TwoEditors, public testing::WithParamInterface<RaceRow>
 {
@@ -242,20 +282,18 @@ TEST_P(SaveRace, TheSecondSaveSeesTheFirst)
     const std::string firstDeck = m_deck1;
     const std::string secondDeck = GetParam().sameDeck ? m_deck1 : m_deck2;
     const std::string firstLines = "* SAVED BY THE FIRST EDITOR\r\n";
-    const std::string secondLines = "* SAVED BY THE SECOND ONE\r\n";
     const std::string secondDeckBefore = readFile(secondDeck);
 
-    Hold hold;
-    const pid_t first = startSave(firstDeck, firstLines, &hold, "createTemporary");
-    ASSERT_GT(first, 0);
+    const Hold hold = newHold();
+    const Hold secondsHold = newHold();
+    const auto first = startSave(firstDeck, "* SAVED BY THE FIRST EDITOR", hold, "createTemporary");
     ASSERT_TRUE(hold.waitUntilHeld());
-    const pid_t second = startSave(secondDeck, secondLines, nullptr, nullptr);
-    ASSERT_GT(second, 0);
-    waitUntilBlockedOrEnded(second);
+    const auto second = startSave(secondDeck, "* SAVED BY THE SECOND ONE", secondsHold);
+    waitUntilBlockedOrEnded(*second, secondsHold);
     hold.letGo();
 
-    EXPECT_EQ(exitCodeOf(first), kSaved);
-    EXPECT_EQ(exitCodeOf(second), kRefused);
+    EXPECT_EQ(first->wait(), kSaved);
+    EXPECT_EQ(second->wait(), kRefused);
     EXPECT_EQ(readFile(m_master), firstLines);
     EXPECT_EQ(readFile(firstDeck), firstLines);
     if (!GetParam().sameDeck) {
@@ -279,14 +317,15 @@ TEST_F(TwoEditors, EitherOrderGivesOneSaveAndOneRefusal)
         writeFile(m_master, "* THE MASTER COPY\r\n");
         const std::string firstDeck = deckOneFirst ? m_deck1 : m_deck2;
         const std::string secondDeck = deckOneFirst ? m_deck2 : m_deck1;
-        Hold hold;
-        const pid_t first = startSave(firstDeck, "* FIRST\r\n", &hold, "createTemporary");
+        const Hold hold = newHold();
+        const Hold secondsHold = newHold();
+        const auto first = startSave(firstDeck, "* FIRST", hold, "createTemporary");
         ASSERT_TRUE(hold.waitUntilHeld());
-        const pid_t second = startSave(secondDeck, "* SECOND\r\n", nullptr, nullptr);
-        waitUntilBlockedOrEnded(second);
+        const auto second = startSave(secondDeck, "* SECOND", secondsHold);
+        waitUntilBlockedOrEnded(*second, secondsHold);
         hold.letGo();
-        EXPECT_EQ(exitCodeOf(first), kSaved);
-        EXPECT_EQ(exitCodeOf(second), kRefused);
+        EXPECT_EQ(first->wait(), kSaved);
+        EXPECT_EQ(second->wait(), kRefused);
         EXPECT_EQ(readFile(m_master), "* FIRST\r\n");
     }
 }
@@ -297,21 +336,17 @@ TEST_F(TwoEditors, EitherOrderGivesOneSaveAndOneRefusal)
 // than take that save's temporary for a leftover.
 TEST_F(TwoEditors, AStartingEditorDoesNotSweepARunningSave)
 {
-    Hold hold;
-    const pid_t saving = startSave(m_deck1, "* SAVED WHILE ANOTHER STARTED\r\n", &hold, "sync");
+    const Hold hold = newHold();
+    const Hold startsHold = newHold();
+    const auto saving = startSave(m_deck1, "* SAVED WHILE ANOTHER STARTED", hold, "sync");
     ASSERT_TRUE(hold.waitUntilHeld());
-    const pid_t starting = ::fork();
-    if (starting == 0) {
-        const SaveRecovery recovery = recoverSaveOf({m_deck2, m_master});
-        ::_exit(recovery.outcome == SaveRecovery::Outcome::None && recovery.leftoversRemoved == 0
-                    ? kRecovered
-                    : kFailed);
-    }
-    waitUntilBlockedOrEnded(starting);
+    ChildProcess starting(kEditorRole,
+                          "recover|" + m_deck2 + "|" + m_master + "|" + startsHold.folder.string());
+    waitUntilBlockedOrEnded(starting, startsHold);
     hold.letGo();
 
-    EXPECT_EQ(exitCodeOf(saving), kSaved);
-    EXPECT_EQ(exitCodeOf(starting), kRecovered);
+    EXPECT_EQ(saving->wait(), kSaved);
+    EXPECT_EQ(starting.wait(), kRecovered);
     EXPECT_EQ(readFile(m_deck1), "* SAVED WHILE ANOTHER STARTED\r\n");
     EXPECT_EQ(readFile(m_master), "* SAVED WHILE ANOTHER STARTED\r\n");
     EXPECT_EQ(folderEntries(m_scratch.path() / "master"), std::set<std::string>{"LINSZEQN.DAT"});
@@ -324,12 +359,13 @@ TEST_F(TwoEditors, AStartingEditorDoesNotSweepARunningSave)
 TEST_F(TwoEditors, RecoveryLeavesAMasterCopySavedSince)
 {
     const std::string deckOneLines = "* DECK ONE, SAVED WHEN THE EDITOR DIED\r\n";
-    Hold hold;
+    const Hold hold = newHold();
     // Renames: the record, the deck, then the master copy.
-    const pid_t dying = startSave(m_deck1, deckOneLines, &hold, "rename", 3);
+    const auto dying =
+        startSave(m_deck1, "* DECK ONE, SAVED WHEN THE EDITOR DIED", hold, "rename", 3);
     ASSERT_TRUE(hold.waitUntilHeld());
-    ASSERT_EQ(::kill(dying, SIGKILL), 0);
-    ASSERT_EQ(exitCodeOf(dying), -1);
+    dying->kill();
+    ASSERT_EQ(dying->wait(), -1);
     ASSERT_EQ(readFile(m_deck1), deckOneLines);
     ASSERT_EQ(readFile(m_master), "* THE MASTER COPY\r\n");
     // An editor starts on deck two: it has no save of its own to finish.
@@ -349,4 +385,3 @@ TEST_F(TwoEditors, RecoveryLeavesAMasterCopySavedSince)
 }
 
 } // namespace
-#endif

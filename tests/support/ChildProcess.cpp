@@ -76,6 +76,11 @@ long long ChildProcess::pid() const
     return m_process ? static_cast<long long>(::GetProcessId(m_process)) : -1;
 }
 
+bool ChildProcess::hasEnded()
+{
+    return !m_process || m_ended || ::WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0;
+}
+
 int ChildProcess::wait()
 {
     if (!m_process || m_ended)
@@ -153,6 +158,16 @@ bool ChildProcess::started() const
 long long ChildProcess::pid() const
 {
     return m_pid;
+}
+
+bool ChildProcess::hasEnded()
+{
+    if (m_pid <= 0 || m_ended)
+        return true;
+    // Ended, but left for wait() to collect.
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == m_pid;
 }
 
 int ChildProcess::wait()

@@ -22,6 +22,8 @@ public:
     bool started() const;
     // The child's process number.
     long long pid() const;
+    // Whether the child has ended, without waiting for it.
+    bool hasEnded();
     // Waits for the child to end: its exit code, or -1 when it did not exit
     // by itself (killed, or never started).
     int wait();
