@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeySequence>
@@ -346,6 +348,19 @@ TEST_F(TemplateTest, EveryControlDrawsWithTheWindowsOneFont)
             << font.toString().toStdString();
     }
     EXPECT_GT(controls, static_cast<int>(expectedTemplate().size()));
+}
+
+// The deck's columns line up: every character of the window's font, as the
+// platform resolved it, is as wide as every other, whatever face the system
+// had to offer in its place. (QFontInfo's fixed-pitch flag is no guide:
+// fontconfig calls some monospaced faces proportional.)
+TEST_F(TemplateTest, TheWindowsFontIsFixedPitch)
+{
+    const QFontInfo resolved(window().font());
+    const QFontMetrics metrics(window().font());
+    for (const QChar c : QStringLiteral("W.*(0L"))
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('i')))
+            << "'" << c.toLatin1() << "' in " << resolved.family().toStdString();
 }
 
 // The program's one window is a normal top-level window to the window
