@@ -128,29 +128,41 @@ void Benchmark::measureCheckEdits(EditorSession &session, std::size_t lines)
 
 void Benchmark::measureCheck(EditorSession &session, std::size_t lines)
 {
-    // The whole check, as the window runs it when it opens, beside a pass
-    // that reads every line and does nothing with it.
+    // The whole check, as the window runs it when it opens, beside one pass
+    // over the deck by the check's own rules (checkDeck, which keeps
+    // nothing for later edits) and a pass that reads every line and does
+    // nothing with it.
     const LineList &deck = session.model().lines();
     const int repeats = repeatsFor(lines, 11, 5);
     std::vector<double> figure;
+    std::vector<double> rules;
     std::vector<double> plain;
     std::size_t problems = 0;
     std::size_t sum = 0;
     for (int i = 0; i < repeats; ++i) {
         figure.push_back(measure::timeOnce([&] { problems = DeckCheckState(deck).rowCount(); }));
+        rules.push_back(measure::timeOnce([&] { sum += checkDeck(deck).size(); }));
         plain.push_back(measure::timeOnce([&] {
             for (const std::string_view line : deck)
                 sum += line.empty() ? 0 : static_cast<unsigned char>(line.back()) + line.size();
         }));
     }
     ResultRow row;
-    row.measure = "Check Deck, the whole deck";
+    row.measure = "Check Deck, the whole deck, beside one pass of its rules";
     row.lines = sizeText(lines);
     row.figure = measure::median(figure);
-    row.reference = measure::median(plain);
+    row.reference = measure::median(rules);
     row.unit = "ms";
-    row.goal = ResultRow::Goal::Info;
+    row.goal = ResultRow::Goal::RatioAtMost;
+    row.limit = 1.0;
     m_table.add(row);
-    m_notes.push_back("check deck, " + sizeText(lines) + " lines: " + std::to_string(problems) +
-                      " problems (plain pass sum " + std::to_string(sum % 10) + ")");
+    const double plainPass = measure::median(plain);
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "check deck, %s lines: %zu problems; %.1f ms, one pass of the rules %.1f ms, "
+                  "a plain pass %.2f ms (%.0fx)",
+                  sizeText(lines).c_str(), problems, row.figure, *row.reference, plainPass,
+                  plainPass > 0 ? row.figure / plainPass : 0.0);
+    m_notes.emplace_back(note);
+    m_notes.push_back("(plain pass sum " + std::to_string(sum % 10) + ")");
 }

@@ -364,14 +364,19 @@ HANDLE takeLockFile(const std::string &folder)
         if (file != INVALID_HANDLE_VALUE)
             return file;
         DWORD code = ::GetLastError();
-        if (code == ERROR_FILE_EXISTS && ::DeleteFileW(path.c_str()) != 0)
-            continue; // a stopped machine's lock file
-        if (code == ERROR_FILE_EXISTS)
+        if (code == ERROR_FILE_EXISTS) {
+            if (::DeleteFileW(path.c_str()) != 0)
+                continue; // a stopped machine's lock file
             code = ::GetLastError();
+            if (code == ERROR_FILE_NOT_FOUND)
+                continue; // its holder let go meanwhile
+        }
         const bool held = code == ERROR_SHARING_VIOLATION;
-        // Being deleted, or a folder that refuses us.
+        // Refused: a lock file being deleted as its holder lets go (which
+        // is still there to be looked at), or a folder that takes no file.
         const bool mayBeHeld = code == ERROR_ACCESS_DENIED &&
-                               ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+                               (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                                ::GetLastError() != ERROR_FILE_NOT_FOUND);
         if (!held && !(mayBeHeld && ++unclear < kUnclearTries))
             return nullptr;
         ::Sleep(kLockPollMilliseconds);
