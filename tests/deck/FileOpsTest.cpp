@@ -2,9 +2,12 @@
 
 #include "deck/FileOps.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -45,6 +48,30 @@ TEST(ReadBufferSizeTest, FileThatReportsNoSizeIsReadWhole)
     ASSERT_EQ(fileops::readRegularFile("/proc/self/status", bytes), fileops::ReadResult::Ok);
     EXPECT_NE(bytes.find("Name:"), std::string::npos);
     EXPECT_NE(bytes.find("VmRSS:"), std::string::npos);
+}
+#endif
+
+#ifdef _WIN32
+// The folder lock's file is there while the lock is held and gone after; one
+// left by a machine that stopped while it held it is taken over, not waited
+// for.
+TEST(FolderLockTest, TheLockFileLivesOnlyWhileHeldAndALeftOverOneIsTakenOver)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::filesystem::path lockFile = scratch.path() / fileops::kFolderLockName;
+    const std::string deck = scratch.file("DECK.DAT");
+    {
+        const fileops::FolderLock lock(deck);
+        EXPECT_TRUE(std::filesystem::exists(lockFile));
+    }
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
+
+    testsupport::writeFile(lockFile, "");
+    {
+        const fileops::FolderLock lock(deck);
+        EXPECT_TRUE(std::filesystem::exists(lockFile));
+    }
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
 }
 #endif
 
