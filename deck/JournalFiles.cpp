@@ -91,8 +91,10 @@ std::string setAside(const std::string &journal, const std::string &deck,
     const std::string base = widetext::inFolder(folder, widetext::nameOf(deck) + "-" + stamp);
     std::string target;
     for (int n = 1; n < 1000 && target.empty(); ++n) {
-        const std::string candidate =
-            base + (n == 1 ? "" : "-" + std::to_string(n)) + kKeptExtension;
+        std::string candidate = base;
+        if (n > 1)
+            candidate.append(1, '-').append(std::to_string(n));
+        candidate += kKeptExtension;
         if (!taken(candidate))
             target = candidate;
     }

@@ -59,7 +59,7 @@ OpenDeckMarker::~OpenDeckMarker()
 std::string OpenDeckMarker::besideDeck(const std::string &deck)
 {
     const std::string path = realPathOf(deck);
-    return widetext::inFolder(widetext::parentOf(path), "." + widetext::nameOf(path) + kMarkSuffix);
+    return widetext::hiddenBeside(path, kMarkSuffix);
 }
 
 std::string OpenDeckMarker::inStateFolder(const std::string &deck, const std::string &stateFolder)

@@ -206,8 +206,7 @@ std::string inStateFolder(const std::string &deck, SaveFileSystem &fs)
 
 std::string besideDeck(const std::string &deck, std::string_view suffix)
 {
-    return widetext::inFolder(widetext::parentOf(deck),
-                              "." + widetext::nameOf(deck) + std::string(suffix));
+    return widetext::hiddenBeside(deck, suffix);
 }
 
 std::string inStateFolder(const std::string &deck, const std::string &stateFolder,
@@ -229,8 +228,7 @@ std::string interruptedCopy(const std::string &deck, SaveFileSystem &fs)
 
 std::string interruptedCopy(const std::string &deck)
 {
-    return widetext::inFolder(widetext::parentOf(deck),
-                              "." + widetext::nameOf(deck) + std::string(kInterruptedSuffix));
+    return widetext::hiddenBeside(deck, kInterruptedSuffix);
 }
 
 std::string recoveryCopyBase(const std::string &deck, const std::string &target)

@@ -52,4 +52,13 @@ inline std::string inFolder(const std::string &folder, const std::string &name)
     return pathText(nativePath(folder) / nativePath(name));
 }
 
+// A hidden name beside `path`: "." and its name and `suffix`, in its folder.
+inline std::string hiddenBeside(const std::string &path, std::string_view suffix)
+{
+    std::string name(1, '.');
+    name += nameOf(path);
+    name += suffix;
+    return inFolder(parentOf(path), name);
+}
+
 } // namespace widetext
