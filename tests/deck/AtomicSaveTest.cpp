@@ -232,6 +232,25 @@ TEST_F(TwoFolders, FileHeldWithoutSharingRefusesTheSave)
     }
 }
 
+// A file's alternate data streams (the Windows counterpart of extended
+// attributes: a zone mark, a tool's note) stay with it through a save.
+TEST_F(TwoFolders, AlternateStreamsAreKept)
+{
+    const std::wstring stream = stdfs::path(m_master).wstring() + L":note";
+    const HANDLE handle = ::CreateFileW(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "this file system keeps no alternate streams";
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(handle, "kept", 4, &written, nullptr));
+    ::CloseHandle(handle);
+
+    ASSERT_TRUE(saveFilesAtomically(both()));
+
+    EXPECT_EQ(readFile(m_master), kNewDeck);
+    EXPECT_EQ(readFile(stdfs::path(stream)), "kept");
+}
+
 // A deck whose path holds characters outside the ANSI code page (Greek and
 // Cyrillic letters, a CJK ideograph) is saved under that very name.
 TEST_F(TwoFolders, PathOutsideTheAnsiCodePageIsSaved)
