@@ -131,20 +131,10 @@ int errorFromWindows(DWORD code)
     }
 }
 
-std::string programFolder(const wchar_t *variable)
+std::string programFolder(const char *variable)
 {
-    std::wstring value(MAX_PATH, L'\0');
-    DWORD length =
-        ::GetEnvironmentVariableW(variable, value.data(), static_cast<DWORD>(value.size()));
-    if (length >= value.size()) {
-        value.resize(length);
-        length =
-            ::GetEnvironmentVariableW(variable, value.data(), static_cast<DWORD>(value.size()));
-    }
-    if (length == 0 || length >= value.size())
-        return {};
-    value.resize(length);
-    return widetext::narrow((stdfs::path(value) / L"DIZaRuvi").wstring());
+    const std::string value = widetext::environmentText(variable);
+    return value.empty() ? value : widetext::inFolder(value, "DIZaRuvi");
 }
 
 // Opens the regular file at `path`, or says why not in `result`.
@@ -355,7 +345,7 @@ constexpr DWORD kLockPollMilliseconds = 20;
 // no such file.
 HANDLE takeLockFile(const std::string &folder)
 {
-    const std::wstring path = (stdfs::path(widen(folder)) / kFolderLockName).wstring();
+    const std::wstring path = (widetext::nativePath(folder) / kFolderLockName).wstring();
     int unclear = 0;
     for (;;) {
         const HANDLE file =
@@ -426,7 +416,7 @@ std::vector<std::string> folderNames(const std::string &folder)
 {
     std::vector<std::string> names;
     const std::wstring pattern =
-        (stdfs::path(widen(folder.empty() ? "." : folder)) / L"*").wstring();
+        (widetext::nativePath(folder.empty() ? "." : folder) / L"*").wstring();
     WIN32_FIND_DATAW entry{};
     const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
@@ -452,12 +442,12 @@ bool makeFolders(const std::string &folder)
 
 std::string userStateFolder()
 {
-    return programFolder(L"LOCALAPPDATA");
+    return programFolder("LOCALAPPDATA");
 }
 
 std::string userCacheFolder()
 {
-    const std::string local = programFolder(L"LOCALAPPDATA");
+    const std::string local = programFolder("LOCALAPPDATA");
     return local.empty() ? local : local + "\\Cache";
 }
 

@@ -34,5 +34,22 @@ std::string narrow(std::wstring_view wide)
     return utf8;
 }
 
+std::string environmentText(const char *name)
+{
+    const std::wstring wideName = widen(name);
+    std::wstring value(MAX_PATH, L'\0');
+    DWORD length =
+        ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length >= value.size()) {
+        value.resize(length);
+        length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(),
+                                           static_cast<DWORD>(value.size()));
+    }
+    if (length == 0 || length >= value.size())
+        return {};
+    value.resize(length);
+    return narrow(value);
+}
+
 } // namespace widetext
 #endif

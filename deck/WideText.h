@@ -7,14 +7,16 @@
 // The program keeps text and paths as UTF-8. On Windows the file system
 // takes UTF-16: a path is converted where it meets a wide call or
 // std::filesystem (whose narrow strings there are not UTF-8), so a path
-// outside the ANSI code page works. host/WideText.h holds the same
-// conversion for the host's stand-ins, which use nothing of the layers
-// above.
+// outside the ANSI code page works. The host's stand-ins take the same
+// conversion from here.
 namespace widetext {
 
 #ifdef _WIN32
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view wide);
+// An environment variable of this process, read in UTF-16 so a folder
+// outside the ANSI code page comes through whole; empty when it is unset.
+std::string environmentText(const char *name);
 #endif
 
 // A path of the file system from the program's text, and back.

@@ -6,9 +6,13 @@
 #include <utility>
 
 #ifdef _WIN32
-#include "host/WideText.h"
+#include "deck/WideText.h"
 
-// <shellapi.h> needs the types <windows.h> (through WideText.h) declares.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// <shellapi.h> needs the types <windows.h> declares.
 #include <shellapi.h>
 #else
 #include <cerrno>
@@ -64,7 +68,7 @@ std::string percentEncoded(std::string_view path)
 // The shell's "open" verb: the user's default browser for a file URL.
 bool startOpener(const std::string &target)
 {
-    const std::wstring wideTarget = hosttext::widen(target);
+    const std::wstring wideTarget = widetext::widen(target);
     const auto result = reinterpret_cast<INT_PTR>(
         ::ShellExecuteW(nullptr, L"open", wideTarget.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;

@@ -1,6 +1,6 @@
 #include "host/RegistryFile.h"
 
-#include "host/WideText.h"
+#include "deck/WideText.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -11,21 +11,7 @@ namespace fs = std::filesystem;
 std::optional<std::string> environmentValue(const char *name)
 {
 #ifdef _WIN32
-    // The process's own environment block, in UTF-16, so a folder with
-    // characters outside the ANSI code page comes through whole.
-    const std::wstring wideName = hosttext::widen(name);
-    std::wstring value(64, L'\0');
-    DWORD length =
-        ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (length >= value.size()) {
-        value.resize(length);
-        length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(),
-                                           static_cast<DWORD>(value.size()));
-    }
-    if (length == 0 || length >= value.size())
-        return std::nullopt;
-    value.resize(length);
-    std::string result = hosttext::narrow(value);
+    std::string result = widetext::environmentText(name);
 #else
     const char *value = std::getenv(name);
     if (value == nullptr)

@@ -11,8 +11,11 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include "host/WideText.h"
+#include "deck/WideText.h"
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #endif
 
@@ -55,7 +58,7 @@ fs::path resolvedFolder(const fs::path &base, const std::string &value)
 #ifdef _WIN32
 std::wstring productKey(const std::string &product)
 {
-    return hosttext::widen("Software\\" + product);
+    return widetext::widen("Software\\" + product);
 }
 
 // The host's own place for its folders: the product's key under the
@@ -76,7 +79,7 @@ HKEY registryRootOf(const std::string &product)
 // A text value of the product's key; empty when it has none.
 std::string registryValue(HKEY root, const std::string &product, const char *name)
 {
-    const std::wstring wideName = hosttext::widen(name);
+    const std::wstring wideName = widetext::widen(name);
     // A REG_EXPAND_SZ value comes expanded, as a REG_SZ.
     const DWORD flags = RRF_RT_REG_SZ;
     DWORD bytes = 0;
@@ -89,7 +92,7 @@ std::string registryValue(HKEY root, const std::string &product, const char *nam
                        value.data(), &bytes) != ERROR_SUCCESS)
         return {};
     value.resize(std::wcslen(value.c_str()));
-    return hosttext::narrow(value);
+    return widetext::narrow(value);
 }
 #endif
 

@@ -8,8 +8,8 @@ cd "$top"
 
 # The layers each folder may include, its own among them.
 declare -A allowed=(
-  [host]="host"
   [deck]="deck"
+  [host]="deck host"
   [editor]="deck editor"
   [startup]="host deck startup"
   [tools]="deck tools"

@@ -101,13 +101,7 @@ void ChildProcess::kill()
 
 std::string childTask(const char *role)
 {
-    const std::wstring name = widetext::widen(role);
-    const DWORD length = ::GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-    if (length == 0)
-        return {};
-    std::wstring value(length, L'\0');
-    value.resize(::GetEnvironmentVariableW(name.c_str(), value.data(), length));
-    return widetext::narrow(value);
+    return widetext::environmentText(role);
 }
 
 void endChildNow(int code)
