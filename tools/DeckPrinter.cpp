@@ -93,11 +93,7 @@ int printDeckFile(QPrinter &printer, const std::string &path, const PrintProgres
     const int pageCount = static_cast<int>(std::count_if(
         pages.begin(), pages.end(), [](const PrintPage &page) { return !page.lines.empty(); }));
 
-#ifdef Q_OS_WIN
-    printer.setDocName(QString::fromStdString(path)); // UTF-8, not the ANSI code page
-#else
-    printer.setDocName(QFile::decodeName(QByteArray::fromStdString(path)));
-#endif
+    printer.setDocName(QString::fromStdString(path));
     QPainter painter;
     if (!painter.begin(&printer))
         return kPrinterNotOpened;

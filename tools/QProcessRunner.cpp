@@ -1,22 +1,10 @@
 #include "tools/QProcessRunner.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
 namespace {
-
-// The program's paths are UTF-8 on every platform; QFile::decodeName would
-// take the ANSI code page on Windows.
-QString fromBytes(const std::string &text)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdString(text);
-#else
-    return QFile::decodeName(QByteArray::fromStdString(text));
-#endif
-}
 
 // The program reads nothing and writes nowhere: the editor's own output
 // channels are not handed on.
@@ -35,11 +23,11 @@ RunResult QProcessRunner::run(const std::string &program, const std::vector<std:
     QStringList args;
     args.reserve(static_cast<qsizetype>(arguments.size()));
     for (const std::string &argument : arguments)
-        args << fromBytes(argument);
+        args << QString::fromStdString(argument);
 
     RunResult result;
     QProcess process;
-    process.setProgram(fromBytes(program));
+    process.setProgram(QString::fromStdString(program));
     process.setArguments(args);
     giveNoStandardChannels(process);
     if (!wait) {

@@ -70,7 +70,7 @@ Prompter::Answer QtPrompter::showBox(QWidget *parent, const std::string &text,
     if (buttons == Buttons::YesNoDefaultNo || buttons == Buttons::YesNoCancelDefaultNo)
         box.setDefaultButton(QMessageBox::No);
     if (!details.empty())
-        box.setDetailedText(QString::fromLocal8Bit(details));
+        box.setDetailedText(QString::fromStdString(details));
     int pressed = 0;
     if (parent) {
         // Modal to its owner only: a box of the load or the save that is
