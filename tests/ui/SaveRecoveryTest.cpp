@@ -4,25 +4,21 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "tests/ui/FolderState.h"
+#include "tests/ui/InterruptedSave.h"
 
-#include "deck/AtomicSave.h"
 #include "deck/BackgroundRemover.h"
-#include "deck/SaveFileSystem.h"
-#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/window/DialogTemplate.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 using namespace uitest;
 
@@ -32,37 +28,10 @@ using testsupport::folderEntries;
 
 namespace stdfs = std::filesystem;
 
-// The real file system, ending the process as a kill would at the rename
-// that puts the master copy in place: the deck is new, the master copy old.
-class DiesBeforeTheMasterCopy final : public testsupport::ForwardingFileSystem
-{
-public:
-    explicit DiesBeforeTheMasterCopy(std::string master) : m_master(std::move(master)) {}
-
-    bool rename(const std::string &from, const std::string &to) override
-    {
-        if (to == m_master)
-            ::_exit(0);
-        return ForwardingFileSystem::rename(from, to);
-    }
-
-private:
-    std::string m_master;
-};
-
 // Runs a save of `bytes` in a child process that dies half-way through it.
 void interruptedSave(const TestInstall &install, const std::string &bytes)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        DiesBeforeTheMasterCopy fs(install.masterPath());
-        saveSameBytesAtomically({install.deckPath(), install.masterPath()}, bytes, &fs);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not cut off";
+    ASSERT_TRUE(saveCutOffBeforeTheMasterCopy(install.deckPath(), install.masterPath(), bytes));
     ASSERT_EQ(readFile(install.deckPath()), bytes);
     ASSERT_NE(readFile(install.masterPath()), bytes);
 }
@@ -148,6 +117,7 @@ TEST_F(SaveRecoveryTest, SaveFinishesAnInterruptedSaveFirstThenSaves)
     EXPECT_EQ(g_bModified, 0);
 }
 
+#ifndef _WIN32
 // A FIFO at the deck's path is neither read (the start does not hang) nor
 // replaced by the save.
 TEST_F(SaveRecoveryTest, AFifoDeckIsNotLoadedAndNotSaved)
@@ -171,6 +141,6 @@ TEST_F(SaveRecoveryTest, AFifoDeckIsNotLoadedAndNotSaved)
     EXPECT_TRUE(stdfs::is_fifo(install.deckPath()));
     EXPECT_EQ(g_bModified, 1);
 }
+#endif
 
 } // namespace
-#endif

@@ -6,9 +6,9 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "tests/ui/FolderState.h"
+#include "tests/ui/InterruptedSave.h"
 
 #include "deck/AtomicSave.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/Printing.h"
 #include "tests/support/ScratchFolder.h"
@@ -30,16 +30,10 @@ namespace {
 const char *const kWarning = "DIZaRuvi Warning";
 
 // The real file system, with a removal of the save's record that can be
-// made to fail, and a death at a chosen rename.
+// made to fail.
 class WatchedFileSystem final : public testsupport::ForwardingFileSystem
 {
 public:
-    bool rename(const std::string &from, const std::string &to) override
-    {
-        if (to == dieAtRenameOf)
-            testsupport::endChildNow(0); // as a kill there would end the editor
-        return ForwardingFileSystem::rename(from, to);
-    }
     bool remove(const std::string &path) override
     {
         if (failRecordRemoval && path.ends_with(".dizaruvi-save")) {
@@ -50,24 +44,7 @@ public:
     }
 
     bool failRecordRemoval = false;
-    std::string dieAtRenameOf;
 };
-
-// A save of this deck that dies where it renames the master copy, in a
-// child process (this test program started again): "<deck>|<master>".
-constexpr char kDyingSaveRole[] = "DIZARUVI_TEST_DYING_SAVE";
-const std::string kDyingSaveLines = joinLines({"* THIS DECK, SAVED WHEN IT DIED"});
-
-[[maybe_unused]] const bool kIsDyingSave = [] {
-    const std::string task = testsupport::childTask(kDyingSaveRole);
-    if (task.empty())
-        return false;
-    const std::string deck = task.substr(0, task.find('|'));
-    WatchedFileSystem dying;
-    dying.dieAtRenameOf = task.substr(task.find('|') + 1);
-    saveSameBytesAtomically({deck, dying.dieAtRenameOf}, kDyingSaveLines, &dying);
-    testsupport::endChildNow(1);
-}();
 
 class SharedMasterTest : public WindowTest
 {
@@ -182,10 +159,8 @@ TEST_F(SharedMasterTest, ASaveWhoseRecordStaysSaysSoAndIsNoInterruptedSaveLater)
 // other deck's newer lines, and says so.
 TEST_F(SharedMasterTest, AnInterruptedSaveDoesNotRollBackAnotherDecksLaterSave)
 {
-    const std::string &ours = kDyingSaveLines;
-    testsupport::ChildProcess child(kDyingSaveRole,
-                                    install.deckPath() + "|" + install.masterPath());
-    ASSERT_EQ(child.wait(), 0) << "the save was not cut off";
+    const std::string ours = joinLines({"* THIS DECK, SAVED WHEN IT DIED"});
+    ASSERT_TRUE(saveCutOffBeforeTheMasterCopy(install.deckPath(), install.masterPath(), ours));
     const std::string otherDeck = (stdfs::path(install.sourceDir()) / "OTHER.DAT").string();
     const std::string theirs = joinLines({"* ANOTHER DECK, SAVED LATER"});
     ASSERT_TRUE(saveSameBytesAtomically({otherDeck, install.masterPath()}, theirs));
