@@ -1,6 +1,7 @@
 #include "tools/DeckPrinter.h"
 
 #include "deck/FileOps.h"
+#include "tools/FixedPitchFamily.h"
 #include "tools/PrintLayout.h"
 
 #include <QFile>
@@ -15,13 +16,24 @@
 
 namespace {
 
+// Where "Courier New" is not installed, a face with the same widths, else
+// another fixed-pitch one: the deck's columns line up on paper as they do in
+// the file.
+QString printerFamily()
+{
+    const QString family =
+        installedFixedPitchFamily({"Courier New", "Liberation Mono", "Nimbus Mono PS", "Cousine",
+                                   "Consolas", "Lucida Console", "DejaVu Sans Mono"});
+    return family.isEmpty() ? QStringLiteral("Courier New") : family;
+}
+
 // "Courier New" with a cell height of H and an average character width of W
 // device units, as the font mapper of the host's platform makes it: the em is
 // scaled so that ascent and descent fill H, and the glyphs are stretched so
 // that each character advances by W.
 QFont printerFont(const FontCells &cells, QPaintDevice *device)
 {
-    QFont font(QStringLiteral("Courier New"));
+    QFont font(printerFamily());
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setWeight(QFont::Normal);

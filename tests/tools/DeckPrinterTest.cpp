@@ -1,14 +1,14 @@
 #include "tools/DeckPrinter.h"
 #include "tools/PrintLayout.h"
 
+#include "tests/support/PdfText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,23 +19,12 @@
 
 namespace {
 
-struct Word
-{
-    QString text;
-    double xMin = 0;
-    double yMin = 0;
-    double xMax = 0;
-};
-
-// Prints into a PDF file and reads it back with poppler's pdftotext.
+// Prints into a PDF file and reads it back.
 class DeckPrinterTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (m_pdftotext.isEmpty())
-            GTEST_SKIP() << "pdftotext is not installed";
         ASSERT_TRUE(m_dir.isValid());
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(pdfPath());
@@ -53,52 +42,34 @@ protected:
         return path;
     }
 
-    QString pdfText(const QStringList &options) const
+    pdftext::Document printed() const
     {
-        QProcess process;
-        process.start(m_pdftotext, options + QStringList{pdfPath(), QStringLiteral("-")});
-        if (!process.waitForFinished(-1))
-            return {};
-        return QString::fromUtf8(process.readAllStandardOutput());
+        std::optional<pdftext::Document> document = pdftext::read(pdfPath());
+        EXPECT_TRUE(document.has_value()) << "no PDF to read";
+        return document.value_or(pdftext::Document{});
     }
 
     // The deck's line labels on each page, in reading order.
     std::vector<QStringList> labelsByPage() const
     {
         std::vector<QStringList> pages;
-        QStringList parts = pdfText({}).split(QLatin1Char('\f'));
-        parts.removeLast(); // after the last page's form feed
         const QRegularExpression label(QStringLiteral("LINE\\d\\d\\d"));
-        for (const QString &part : parts) {
+        for (const std::vector<pdftext::Glyph> &page : printed().pages) {
             QStringList labels;
-            for (const QRegularExpressionMatch &m : label.globalMatch(part))
+            for (const QRegularExpressionMatch &m : label.globalMatch(pdftext::pageText(page)))
                 labels << m.captured();
             pages.push_back(labels);
         }
         return pages;
     }
 
-    std::vector<Word> words() const
-    {
-        std::vector<Word> result;
-        const QRegularExpression word(
-            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                           "yMax=\"[\\d.]+\">([^<]*)</word>"));
-        for (const QRegularExpressionMatch &m :
-             word.globalMatch(pdfText({QStringLiteral("-bbox")})))
-            result.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                              m.captured(3).toDouble()});
-        return result;
-    }
-
-    QString m_pdftotext;
     QTemporaryDir m_dir;
     QPrinter m_printer{QPrinter::HighResolution};
 };
 
-Word wordOf(const std::vector<Word> &words, const QString &text)
+pdftext::Word wordOf(const std::vector<pdftext::Word> &words, const QString &text)
 {
-    for (const Word &word : words)
+    for (const pdftext::Word &word : words)
         if (word.text == text)
             return word;
     ADD_FAILURE() << "not printed: " << text.toStdString();
@@ -130,9 +101,7 @@ TEST_F(DeckPrinterTest, SixtyOneLinesToAPage)
     ASSERT_EQ(printDeckFile(m_printer, deck), 0);
     EXPECT_EQ(labelsByPage(), (std::vector<QStringList>{labels(1, 61), labels(62, 70)}));
     // The job is named after the file.
-    EXPECT_TRUE(
-        pdfText({QStringLiteral("-bbox")})
-            .contains(QStringLiteral("<title>%1</title>").arg(QString::fromStdString(deck))));
+    EXPECT_EQ(printed().title, QString::fromStdString(deck));
 }
 
 TEST_F(DeckPrinterTest, CopiesThePrinterCannotMakeArePrintedOnePerSet)
@@ -147,7 +116,7 @@ TEST_F(DeckPrinterTest, CopiesThePrinterCannotMakeArePrintedOnePerSet)
 TEST_F(DeckPrinterTest, BytesPrintAsLatin1AndTheLastLineNeedsNoLineEnd)
 {
     ASSERT_EQ(printDeckFile(m_printer, writeDeck("LINE001 caf\xe9\nLINE002 end")), 0);
-    const QString text = pdfText({});
+    const QString text = pdftext::pageText(printed().pages.at(0));
     EXPECT_TRUE(text.contains(QStringLiteral("LINE001 caf\u00e9"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("LINE002 end"))) << text.toStdString();
 }
@@ -233,16 +202,16 @@ TEST_P(DeckPrinterGeometryTest, FontIsSizedFromThePageWidth)
     const double points = 72.0 / m_printer.resolution();
     const double left = m_printer.pageRect(QPrinter::DevicePixel).x();
 
-    const std::vector<Word> found = words();
-    const Word first = wordOf(found, QStringLiteral("LINE001"));
-    const Word wideWord = wordOf(found, QString::fromStdString(wide));
-    const Word lastOfPage = wordOf(found, QStringLiteral("LINE061"));
+    const std::vector<pdftext::Word> found = pdftext::words(printed());
+    const pdftext::Word first = wordOf(found, QStringLiteral("LINE001"));
+    const pdftext::Word wideWord = wordOf(found, QString::fromStdString(wide));
+    const pdftext::Word lastOfPage = wordOf(found, QStringLiteral("LINE061"));
     // Stretch comes in whole percents.
     const double widthTolerance = 0.005 * 40 * cells.width * points;
     EXPECT_NEAR(first.xMin, (left + 4 * cells.width) * points, 0.5);
     EXPECT_NEAR(wideWord.xMin - first.xMin, 8 * cells.width * points, widthTolerance);
     EXPECT_NEAR(wideWord.xMax - wideWord.xMin, 40 * cells.width * points, widthTolerance);
-    EXPECT_NEAR(lastOfPage.yMin - first.yMin, 60 * cells.height * points,
+    EXPECT_NEAR(lastOfPage.baseline - first.baseline, 60 * cells.height * points,
                 0.01 * 60 * cells.height * points);
 }
 

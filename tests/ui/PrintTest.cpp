@@ -1,6 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "tests/support/Environment.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/Printing.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/Globals.h"
@@ -26,8 +27,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -44,6 +43,18 @@ namespace {
 using testsupport::PrintTo; // NOLINT(misc-unused-using-decls)
 
 const char *const kDqWarning = "DIZaRuvi Warning";
+
+// The printed text as pdftotext gives it: each page's lines and a form feed.
+QString pdfText(const QString &pdf)
+{
+    const std::optional<pdftext::Document> document = pdftext::read(pdf);
+    if (!document)
+        return {};
+    QString text;
+    for (const std::vector<pdftext::Glyph> &page : document->pages)
+        text += pdftext::pageText(page) + QLatin1Char('\f');
+    return text;
+}
 
 std::string realFolder(const QString &path)
 {
@@ -145,9 +156,6 @@ TEST_F(PrintTest, ADeckThatBecameAFolderPrintsNothingAndKeepsTheChanges)
 
 TEST_F(PrintTest, PrintsTheFileAsLastSavedWithoutAsking)
 {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
     startOnDeck();
     changeLastLine(QStringLiteral("SAVED CHANGE"));
     prompter.expect(kDqWarning, Prompter::Answer::Yes);
@@ -166,10 +174,7 @@ TEST_F(PrintTest, PrintsTheFileAsLastSavedWithoutAsking)
     EXPECT_EQ(realFolder(QDir::currentPath()), realFolder(dataDir()));
     EXPECT_EQ(g_bModified, 1);
 
-    QProcess process;
-    process.start(pdftotext, {QStringLiteral("-layout"), pdfPath(), QStringLiteral("-")});
-    ASSERT_TRUE(process.waitForFinished(-1));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = pdfText(pdfPath());
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &line : lines)
         line = line.simplified();
@@ -190,20 +195,8 @@ std::string numberedDeck(int count)
     return text;
 }
 
-QString pdfText(const QString &pdf)
-{
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    QProcess process;
-    process.start(pdftotext, {pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(-1))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST_F(PrintTest, PrintsTheWholeFileWhateverPageRangeThePrinterWasGiven)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
     install.writeDeck(numberedDeck(150)); // three pages
     setUpPrinter = [](QPrinter &printer) {
         printer.setPrintRange(QPrinter::PageRange);

@@ -9,6 +9,7 @@
 #include "editor/LineFields.h"
 #include "editor/Symbols.h"
 #include "startup/StartupCore.h"
+#include "tools/FixedPitchFamily.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/Prompter.h"
@@ -79,33 +80,15 @@ std::string toBytes(const QString &text)
 // fixed pitch (the system's fixed font is fixed-pitch by its family), and
 // the list asks for no shaping, which Latin-1 text in a fixed-pitch font does
 // not need.
-#ifdef Q_OS_WIN
-// The host's windows draw in "Fixedsys". Where it is not installed (a bitmap
-// face some systems lack, and Wine has none), another fixed-pitch face is
-// chosen by name: the fallback for a missing face can be proportional, and
-// the deck's columns would not line up.
-QString windowsFixedFamily()
-{
-    const QStringList installed = QFontDatabase::families();
-    for (const char *name : {"Fixedsys", "Consolas", "Courier New", "Lucida Console",
-                             "Liberation Mono", "DejaVu Sans Mono"}) {
-        const QString family = QString::fromLatin1(name);
-        if (installed.contains(family, Qt::CaseInsensitive) && QFontDatabase::isFixedPitch(family))
-            return family;
-    }
-    for (const QString &family : installed) {
-        if (QFontDatabase::isFixedPitch(family) && !family.startsWith(QLatin1Char('@')))
-            return family;
-    }
-    return {};
-}
-#endif
-
 QFont windowFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 #ifdef Q_OS_WIN
-    if (const QString family = windowsFixedFamily(); !family.isEmpty())
+    // The host's windows draw in "Fixedsys", a bitmap face some systems lack.
+    if (const QString family =
+            installedFixedPitchFamily({"Fixedsys", "Consolas", "Courier New", "Lucida Console",
+                                       "Liberation Mono", "DejaVu Sans Mono"});
+        !family.isEmpty())
         font.setFamily(family);
 #endif
     font.setStyleHint(QFont::TypeWriter);
