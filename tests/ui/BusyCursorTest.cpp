@@ -2,6 +2,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "ui/Messages.h"
+#include "ui/controls/LineListView.h"
 #include "ui/desktop/BusyCursor.h"
 #include "ui/navigation/DeckCheckWindow.h"
 #include "ui/navigation/DeckNavigator.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 
 #include <optional>

@@ -6,17 +6,20 @@
 #include "tools/QProcessRunner.h"
 #include "ui/Globals.h"
 #include "ui/controls/FieldEdit.h"
+#include "ui/controls/LineListView.h"
 #include "ui/navigation/DeckCheckWindow.h"
 #include "ui/navigation/DeckNavigator.h"
 #include "ui/window/AddedMenu.h"
 #include "ui/window/DialogTemplate.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QTableView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <future>
@@ -59,7 +62,7 @@ protected:
     // A click on a row of the problem list.
     void clickProblem(int row)
     {
-        QTableView *problems = checkWindow().problemList();
+        QAbstractItemView *problems = checkWindow().problemList();
         const QModelIndex index = problems->model()->index(row, 0);
         problems->scrollTo(index);
         QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
@@ -70,7 +73,7 @@ protected:
     // row selected.
     QString selectedProblem()
     {
-        QTableView *problems = checkWindow().problemList();
+        QAbstractItemView *problems = checkWindow().problemList();
         const QModelIndexList selected = problems->selectionModel()->selectedIndexes();
         if (selected.size() != 1 || selected.front() != problems->currentIndex())
             return QString("<%1 selected, current row %2>")
@@ -131,6 +134,10 @@ TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
                   kDataTypeRow,
               }));
     EXPECT_EQ(checkWindow().summary()->text(), "Problems found: 10 (3 refused by the compiler)");
+    QLabel *summary = checkWindow().summary();
+    EXPECT_GE(summary->contentsRect().width(),
+              summary->fontMetrics().horizontalAdvance(summary->text()))
+        << "the count is cut off";
     // The check never changes a line.
     EXPECT_EQ(listLines(), before);
     EXPECT_EQ(g_bModified, 0);
@@ -139,7 +146,7 @@ TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
 TEST_F(DeckCheckWindowTest, DoubleClickOrEnterShowsTheLine)
 {
     QTest::keyClick(&window(), Qt::Key_F7);
-    QTableView *list = checkWindow().problemList();
+    QAbstractItemView *list = checkWindow().problemList();
     const QModelIndex third = list->model()->index(2, 0);
     const QPoint at = list->visualRect(third).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -305,6 +312,59 @@ TEST_F(DeckCheckWindowTest, AnEditUpdatesTheRowsInPlace)
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(selectedProblem(), kMinAboveMaxRow);
     EXPECT_EQ(checkWindow().summary()->text(), summaryBefore);
+}
+
+// The list draws again only what an edit changed: what the screen shows
+// after each edit is what a fresh drawing of the list gives, rows, the space
+// below them and the scroll bar alike.
+TEST_F(DeckCheckWindowTest, TheScreenShowsTheRowsAsTheyAreAfterEachEdit)
+{
+    QTest::keyClick(&window(), Qt::Key_F7);
+    QAbstractItemView *problems = checkWindow().problemList();
+    // Low enough for a scroll bar, whose handle the edits move.
+    checkWindow().resize(520, 150);
+    settle();
+    ASSERT_TRUE(problems->verticalScrollBar()->isVisible());
+    const auto shown = [&] {
+        settle();
+        const QRect area(problems->mapTo(&checkWindow(), QPoint(0, 0)), problems->size());
+        return checkWindow()
+            .screen()
+            ->grabWindow(checkWindow().winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [&] {
+        return problems->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto expectShownAsDrawn = [&](const char *after) {
+        const QImage screen = shown();
+        const QImage fresh = drawn();
+        EXPECT_EQ(screen, fresh) << "after " << after;
+        if (screen != fresh) {
+            const std::string base = ::testing::TempDir() + "deck_check_" + after;
+            screen.save(QString::fromStdString(base + "_shown.png"));
+            fresh.save(QString::fromStdString(base + "_drawn.png"));
+        }
+    };
+    expectShownAsDrawn("opening");
+
+    activate();
+    clickRow(0); // above every problem: each row names a line one higher
+    click(dlg::IDC_BTN_DELETE);
+    expectShownAsDrawn("delete");
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    expectShownAsDrawn("undo");
+    clickRow(3); // the lower-case line: its row goes, the rows below move up
+    click(dlg::IDC_BTN_DELETE);
+    expectShownAsDrawn("a row gone");
+    clickRow(5);
+    click(dlg::IDC_BTN_COPY); // a second descriptor at the end: a row more
+    expectShownAsDrawn("copy");
+    problems->verticalScrollBar()->setValue(problems->verticalScrollBar()->maximum());
+    clickRow(0);
+    click(dlg::IDC_BTN_INSERT);
+    expectShownAsDrawn("insert, scrolled to the end");
 }
 
 // An equation's continuation edited: the refusal moves to the lines the
@@ -497,8 +557,9 @@ TEST_P(ProblemWrapTest, StatusLineSaysWhenTheStepWentRound)
         QTest::keyClick(&window(), Qt::Key_F8, modifiers);
 
     EXPECT_EQ(window().selectedIndex(), row.expectedLine);
-    EXPECT_TRUE(checkWindow().status()->isVisible());
     EXPECT_EQ(checkWindow().status()->text().toStdString(), row.expectedStatus);
+    // Shown only with something to say, so it takes no room from the count.
+    EXPECT_EQ(checkWindow().status()->isVisible(), *row.expectedStatus != '\0');
 }
 
 const char *const kToFirst = "Reached the last problem, continued from the first.";

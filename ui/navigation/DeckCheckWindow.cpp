@@ -3,15 +3,18 @@
 #include "deck/CardLine.h"
 #include "ui/Messages.h"
 #include "ui/controls/LineListModel.h"
+#include "ui/controls/LineListView.h"
+#include "ui/controls/SteadyScrollBar.h"
 #include "ui/desktop/BusyCursor.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QTableView>
+#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,6 +103,64 @@ std::string deckProblemText(const DeckProblem &problem)
     }
     return {};
 }
+
+// A problem row drawn as the style draws an item view's text row, with its
+// text shaped once: the rows under an edit are drawn again after every edit
+// while the window is open, and the style's own item drawing lays each text
+// out three times over.
+class ProblemRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+
+        const QPalette::ColorGroup group = colorGroup(option.state);
+        const bool selected = option.state & QStyle::State_Selected;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        // The view's font asks for no shaping; the metrics the view hands
+        // over are its widget's, which do not.
+        const QFontMetrics metrics(option.font);
+        const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                option.textElideMode, textRect.width());
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const int baseline =
+            textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
+        painter->drawText(QPoint(textRect.left(), baseline), text);
+        painter->restore();
+
+        if (option.state & QStyle::State_HasFocus)
+            drawFocus(style, painter, option, group);
+    }
+
+private:
+    static QPalette::ColorGroup colorGroup(QStyle::State state)
+    {
+        if (!(state & QStyle::State_Enabled))
+            return QPalette::Disabled;
+        return state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+    }
+
+    static void drawFocus(QStyle *style, QPainter *painter, const QStyleOptionViewItem &option,
+                          QPalette::ColorGroup group)
+    {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = option.palette.color(
+            group, option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+    }
+};
 
 // The problems as rows: those of the kept check, or while the whole deck is
 // checked off the window's thread, those found so far. A row's text is made
@@ -236,23 +297,20 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
 {
     setWindowTitle(QString::fromLatin1(msg::kDeckCheckCaption));
     setModal(false);
-    m_list = new QTableView(this);
+    // The line list's view: an edit moves the rows below it and draws only
+    // those it changed, where a table view draws every row in sight again.
+    m_list = new LineListView(this);
     m_list->setModel(m_problems);
-    m_list->horizontalHeader()->hide();
-    m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 2);
-    m_list->setShowGrid(false);
-    m_list->setWordWrap(false);
-    m_list->setTabKeyNavigation(false);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setItemDelegate(new ProblemRowDelegate(m_list));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_summary = new QLabel(this);
     // A count that changes with an edit does not lay the window out again.
     m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status = new QLabel(this);
+    m_status->hide();
     m_recheck = new QPushButton(QString::fromLatin1(msg::kRecheckButton), this);
     auto *close = new QPushButton(QString::fromLatin1(msg::kCloseButton), this);
     // Enter on a problem shows its line; no button takes it.
@@ -294,6 +352,8 @@ DeckCheckWindow::~DeckCheckWindow()
 void DeckCheckWindow::setStatus(const QString &text)
 {
     m_status->setText(text);
+    // Hidden while it has nothing to say, so the count beside it shows whole.
+    m_status->setVisible(!text.isEmpty());
 }
 
 std::vector<DeckProblem> DeckCheckWindow::problems() const
@@ -505,16 +565,25 @@ void DeckCheckWindow::lineChanged(Edit edit, int row)
     m_problems->changed(change);
     m_updating = false;
     // The rows after the change name the lines they moved to, a second
-    // descriptor the first one's new place: the rows in sight are drawn
-    // again from the kept check, unless all of them come before it.
-    const int bottom = m_list->rowAt(m_list->viewport()->height() - 1);
-    const std::size_t lastShown =
-        bottom >= 0 ? static_cast<std::size_t>(bottom) : m_problems->rows();
-    if ((change.renumbered || change.oldRows != 0 || change.newRows != 0) &&
-        change.firstRow <= lastShown)
-        m_list->viewport()->update();
+    // descriptor the first one's new place: those in sight are drawn again.
+    if (change.renumbered || change.oldRows != 0 || change.newRows != 0)
+        updateRowsFrom(change.firstRow);
     reselect(false);
     showSummary();
+}
+
+void DeckCheckWindow::updateRowsFrom(std::size_t firstRow)
+{
+    const int rows = m_problems->rowCount();
+    if (firstRow >= static_cast<std::size_t>(rows))
+        return;
+    QWidget *viewport = m_list->viewport();
+    const int top =
+        std::max(0, m_list->visualRect(m_problems->index(static_cast<int>(firstRow))).top());
+    const int bottom =
+        std::min(viewport->height() - 1, m_list->visualRect(m_problems->index(rows - 1)).bottom());
+    if (top <= bottom)
+        viewport->update(QRect(0, top, viewport->width(), bottom - top + 1));
 }
 
 void DeckCheckWindow::reselect(bool scroll)

@@ -13,7 +13,7 @@
 
 class LineListModel;
 class QLabel;
-class QTableView;
+class LineListView;
 class QPushButton;
 class ProblemListModel;
 
@@ -65,7 +65,7 @@ public:
     // A table of one column without headers, which reads as a list: its
     // rows are laid out without a pass over them all, as a list view's are
     // after every insert and remove.
-    QTableView *problemList() const { return m_list; }
+    LineListView *problemList() const { return m_list; }
     QPushButton *recheckButton() const { return m_recheck; }
     QLabel *summary() const { return m_summary; }
     // A line of its own beside the summary, for what stepping through the
@@ -109,12 +109,16 @@ private:
     int rowOf(const FollowedProblem &followed) const;
     // Puts the current row back on the followed problem.
     void reselect(bool scroll);
+    // Draws again the rows from `firstRow` on that are in sight. The view
+    // itself moves the rows below an inserted or removed one and draws what
+    // that uncovers.
+    void updateRowsFrom(std::size_t firstRow);
     void showSummary();
 
     const LineListModel &m_model;
     std::function<void(int)> m_showLine;
     ProblemListModel *m_problems = nullptr;
-    QTableView *m_list = nullptr;
+    LineListView *m_list = nullptr;
     QLabel *m_summary = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_recheck = nullptr;
