@@ -1,5 +1,7 @@
 #include "ui/controls/LineListView.h"
 
+#include "ui/controls/SteadyScrollBar.h"
+
 #include <QAbstractItemDelegate>
 #include <QAccessible>
 #include <QCursor>
@@ -14,6 +16,8 @@
 LineListView::LineListView(QWidget *parent) : QListView(parent)
 {
     setUniformItemSizes(true);
+    // A row more or less in a long list leaves the handle where it was.
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
 }
 
 void LineListView::setModel(QAbstractItemModel *newModel)

@@ -4,7 +4,6 @@
 #include "ui/Messages.h"
 #include "ui/controls/LineListModel.h"
 #include "ui/controls/LineListView.h"
-#include "ui/controls/SteadyScrollBar.h"
 #include "ui/desktop/BusyCursor.h"
 
 #include <QAbstractListModel>
@@ -303,7 +302,6 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     m_list->setModel(m_problems);
     m_list->setItemDelegate(new ProblemRowDelegate(m_list));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_summary = new QLabel(this);
