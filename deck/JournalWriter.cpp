@@ -20,6 +20,7 @@ bool JournalWriter::start(const std::string &path, std::string_view header)
     m_path = path;
     m_written = m_durable = 0;
     m_stop = false;
+    m_syncBeforeStop = true;
     m_thread = std::make_unique<std::thread>([this] { run(); });
     m_threadProcess = currentProcessId();
     append(header);
@@ -44,11 +45,13 @@ void JournalWriter::run()
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_durable < m_written; });
-        if (m_durable == m_written && m_stop)
+        if (m_stop && (m_durable == m_written || !m_syncBeforeStop))
             return;
         // More records usually follow the first one at once: one sync for all.
         if (!m_stop)
             m_wake.wait_for(lock, m_syncDelay, [this] { return m_stop; });
+        if (m_stop && !m_syncBeforeStop)
+            return;
         const std::uint64_t upTo = m_written;
         lock.unlock();
         const bool synced = m_file.sync();
@@ -76,7 +79,7 @@ void JournalWriter::waitUntilSynced()
     m_synced.wait(lock, [this] { return m_durable >= m_written; });
 }
 
-void JournalWriter::stopSyncing()
+void JournalWriter::stopSyncing(bool syncFirst)
 {
     if (!m_thread)
         return;
@@ -89,6 +92,7 @@ void JournalWriter::stopSyncing()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
+        m_syncBeforeStop = syncFirst;
     }
     m_wake.notify_one();
     m_thread->join();
@@ -97,14 +101,17 @@ void JournalWriter::stopSyncing()
 
 void JournalWriter::keep()
 {
-    stopSyncing();
+    stopSyncing(true);
     m_file.close();
 }
 
 void JournalWriter::discard()
 {
     const bool hadJournal = m_file.isOpen();
-    keep();
+    // A journal about to be removed is not made durable first: that sync
+    // would hold up the Undo or the Save that let its changes go.
+    stopSyncing(false);
+    m_file.close();
     if (hadJournal)
         std::remove(m_path.c_str());
     m_path.clear();

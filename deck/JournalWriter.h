@@ -45,7 +45,9 @@ public:
 
 private:
     void run();
-    void stopSyncing();
+    // Ends the sync thread; with `syncFirst`, once the records written so
+    // far are durable.
+    void stopSyncing(bool syncFirst);
     bool syncThreadHere() const;
 
     std::chrono::milliseconds m_syncDelay;
@@ -59,6 +61,7 @@ private:
     std::uint64_t m_written = 0; // records written, counted from the start
     std::uint64_t m_durable = 0; // of them, synced
     bool m_stop = false;
+    bool m_syncBeforeStop = true;
     std::unique_ptr<std::thread> m_thread;
     // The process that started the thread: a process forked from it has a
     // copy of the writer but no such thread.

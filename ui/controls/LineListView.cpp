@@ -1,6 +1,7 @@
 #include "ui/controls/LineListView.h"
 
 #include "ui/controls/SteadyScrollBar.h"
+#include "ui/controls/TextRowDelegate.h"
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
@@ -18,6 +19,7 @@ LineListView::LineListView(QWidget *parent) : QListView(parent)
     setUniformItemSizes(true);
     // A row more or less in a long list leaves the handle where it was.
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+    setItemDelegate(new TextRowDelegate(this));
 }
 
 void LineListView::setModel(QAbstractItemModel *newModel)

@@ -7,13 +7,10 @@
 #include "ui/desktop/BusyCursor.h"
 
 #include <QAbstractListModel>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -102,64 +99,6 @@ std::string deckProblemText(const DeckProblem &problem)
     }
     return {};
 }
-
-// A problem row drawn as the style draws an item view's text row, with its
-// text shaped once: the rows under an edit are drawn again after every edit
-// while the window is open, and the style's own item drawing lays each text
-// out three times over.
-class ProblemRowDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
-
-        const QPalette::ColorGroup group = colorGroup(option.state);
-        const bool selected = option.state & QStyle::State_Selected;
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-        // The view's font asks for no shaping; the metrics the view hands
-        // over are its widget's, which do not.
-        const QFontMetrics metrics(option.font);
-        const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                option.textElideMode, textRect.width());
-        painter->save();
-        painter->setFont(option.font);
-        painter->setPen(
-            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        const int baseline =
-            textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
-        painter->drawText(QPoint(textRect.left(), baseline), text);
-        painter->restore();
-
-        if (option.state & QStyle::State_HasFocus)
-            drawFocus(style, painter, option, group);
-    }
-
-private:
-    static QPalette::ColorGroup colorGroup(QStyle::State state)
-    {
-        if (!(state & QStyle::State_Enabled))
-            return QPalette::Disabled;
-        return state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
-    }
-
-    static void drawFocus(QStyle *style, QPainter *painter, const QStyleOptionViewItem &option,
-                          QPalette::ColorGroup group)
-    {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        focus.backgroundColor = option.palette.color(
-            group, option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
-    }
-};
 
 // The problems as rows: those of the kept check, or while the whole deck is
 // checked off the window's thread, those found so far. A row's text is made
@@ -300,7 +239,6 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     // those it changed, where a table view draws every row in sight again.
     m_list = new LineListView(this);
     m_list->setModel(m_problems);
-    m_list->setItemDelegate(new ProblemRowDelegate(m_list));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
