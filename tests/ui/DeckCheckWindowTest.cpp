@@ -7,6 +7,7 @@
 #include "ui/Globals.h"
 #include "ui/controls/FieldEdit.h"
 #include "ui/controls/LineListView.h"
+#include "ui/controls/SteadyLabel.h"
 #include "ui/navigation/DeckCheckWindow.h"
 #include "ui/navigation/DeckNavigator.h"
 #include "ui/window/AddedMenu.h"
@@ -134,7 +135,7 @@ TEST_F(DeckCheckWindowTest, ListsEachProblemWithItsReason)
                   kDataTypeRow,
               }));
     EXPECT_EQ(checkWindow().summary()->text(), "Problems found: 10 (3 refused by the compiler)");
-    QLabel *summary = checkWindow().summary();
+    const SteadyLabel *summary = checkWindow().summary();
     EXPECT_GE(summary->contentsRect().width(),
               summary->fontMetrics().horizontalAdvance(summary->text()))
         << "the count is cut off";
@@ -314,9 +315,9 @@ TEST_F(DeckCheckWindowTest, AnEditUpdatesTheRowsInPlace)
     EXPECT_EQ(checkWindow().summary()->text(), summaryBefore);
 }
 
-// The list draws again only what an edit changed: what the screen shows
-// after each edit is what a fresh drawing of the list gives, rows, the space
-// below them and the scroll bar alike.
+// The window draws again only what an edit changed: what the screen shows
+// after each edit is what a fresh drawing of the window gives, the rows, the
+// space below them, the scroll bar and the count alike.
 TEST_F(DeckCheckWindowTest, TheScreenShowsTheRowsAsTheyAreAfterEachEdit)
 {
     QTest::keyClick(&window(), Qt::Key_F7);
@@ -327,15 +328,14 @@ TEST_F(DeckCheckWindowTest, TheScreenShowsTheRowsAsTheyAreAfterEachEdit)
     ASSERT_TRUE(problems->verticalScrollBar()->isVisible());
     const auto shown = [&] {
         settle();
-        const QRect area(problems->mapTo(&checkWindow(), QPoint(0, 0)), problems->size());
         return checkWindow()
             .screen()
-            ->grabWindow(checkWindow().winId(), area.x(), area.y(), area.width(), area.height())
+            ->grabWindow(checkWindow().winId())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
     const auto drawn = [&] {
-        return problems->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return checkWindow().grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     const auto expectShownAsDrawn = [&](const char *after) {
         const QImage screen = shown();

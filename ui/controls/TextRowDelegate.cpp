@@ -1,6 +1,7 @@
 #include "ui/controls/TextRowDelegate.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 
 namespace {
@@ -27,6 +28,48 @@ void drawFocus(QStyle *style, QPainter *painter, const QStyleOptionViewItem &opt
 
 void TextRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
+{
+    if (drawsAsTheStyle(option, index))
+        paintShort(painter, option, index);
+    else
+        QStyledItemDelegate::paint(painter, option, index);
+}
+
+bool TextRowDelegate::drawsAsTheStyle(const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const Kind kind{style, option.font.key(), option.palette.cacheKey(),
+                    static_cast<int>(option.state)};
+    const auto known = m_drawsAsTheStyle.find(kind);
+    if (known != m_drawsAsTheStyle.end())
+        return known->second;
+
+    const QSize size = option.rect.size().expandedTo(QSize(1, 1));
+    QStyleOptionViewItem atOrigin = option;
+    atOrigin.rect = QRect(QPoint(0, 0), size);
+    const auto drawn = [&](bool shortWay) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        if (shortWay)
+            paintShort(&painter, atOrigin, index);
+        else
+            QStyledItemDelegate::paint(&painter, atOrigin, index);
+        return image;
+    };
+    const bool same = drawn(true) == drawn(false);
+    // A few kinds in all while a style stays; a change of style or colours
+    // starts afresh.
+    if (m_drawsAsTheStyle.size() >= kKindsKept)
+        m_drawsAsTheStyle.clear();
+    m_drawsAsTheStyle.emplace(kind, same);
+    return same;
+}
+
+void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
 {
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();

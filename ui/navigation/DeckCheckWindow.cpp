@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 #include "ui/controls/LineListModel.h"
 #include "ui/controls/LineListView.h"
+#include "ui/controls/SteadyLabel.h"
 #include "ui/desktop/BusyCursor.h"
 
 #include <QAbstractListModel>
@@ -242,9 +243,8 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_summary = new QLabel(this);
     // A count that changes with an edit does not lay the window out again.
-    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_summary = new SteadyLabel(this);
     m_status = new QLabel(this);
     m_status->hide();
     m_recheck = new QPushButton(QString::fromLatin1(msg::kRecheckButton), this);
@@ -263,7 +263,12 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     layout->addLayout(buttons);
-    resize(640, 320);
+    // Wide enough for the count of a deck of a million lines in the
+    // window's font beside the buttons.
+    const std::string widestCount = summaryText(1000000, 1000000);
+    const int countWidth = m_summary->fontMetrics().horizontalAdvance(
+        QString::fromLatin1(widestCount.data(), static_cast<qsizetype>(widestCount.size())));
+    resize(std::max(640, sizeHint().width() + countWidth), 320);
 
     connect(m_recheck, &QPushButton::clicked, this, &DeckCheckWindow::recheck);
     connect(close, &QPushButton::clicked, this, &DeckCheckWindow::reject);

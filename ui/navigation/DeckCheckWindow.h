@@ -14,6 +14,7 @@
 class LineListModel;
 class QLabel;
 class LineListView;
+class SteadyLabel;
 class QPushButton;
 class ProblemListModel;
 
@@ -67,7 +68,7 @@ public:
     // after every insert and remove.
     LineListView *problemList() const { return m_list; }
     QPushButton *recheckButton() const { return m_recheck; }
-    QLabel *summary() const { return m_summary; }
+    SteadyLabel *summary() const { return m_summary; }
     // A line of its own beside the summary, for what stepping through the
     // problems has to say.
     void setStatus(const QString &text);
@@ -119,7 +120,7 @@ private:
     std::function<void(int)> m_showLine;
     ProblemListModel *m_problems = nullptr;
     LineListView *m_list = nullptr;
-    QLabel *m_summary = nullptr;
+    SteadyLabel *m_summary = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_recheck = nullptr;
     int m_backgroundLines = kBackgroundLines;
