@@ -6,7 +6,9 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTest>
 
@@ -17,6 +19,25 @@
 #include <vector>
 
 namespace {
+
+// Draws a selected row's text in the normal text colour, as the native
+// Windows style does, and all else as the application's style.
+class OwnSelectedTextStyle : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *row = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        if (element != CE_ItemViewItem || row == nullptr) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionViewItem adjusted = *row;
+        adjusted.palette.setColor(QPalette::HighlightedText, row->palette.color(QPalette::Text));
+        QProxyStyle::drawControl(element, &adjusted, painter, widget);
+    }
+};
 
 // The rows a line list draws with its own delegate beside the same rows
 // drawn by Qt's item delegate, in the style the tests run with, the native
@@ -63,13 +84,16 @@ protected:
         return view.viewport()->grab().toImage();
     }
 
+    void expectRowsAsTheStyleDrawsThem();
+
+    OwnSelectedTextStyle ownSelectedText; // outlives the views that use it
     QWidget elsewhere;
     LineListModel model;
     LineListView ours;
     LineListView styled;
 };
 
-TEST_F(TextRowDelegateTest, RowsAreDrawnAsTheStyleDrawsThem)
+void TextRowDelegateTest::expectRowsAsTheStyleDrawsThem()
 {
     struct State
     {
@@ -79,6 +103,10 @@ TEST_F(TextRowDelegateTest, RowsAreDrawnAsTheStyleDrawsThem)
     };
     const std::vector<State> states = {
         {"nothing selected", [](LineListView &) {}, false},
+        // Drawn first of its kind, an empty row shows nothing of how the
+        // style draws the text of the rows of that kind after it.
+        {"an empty row selected and current, with the focus",
+         [this](LineListView &view) { view.setCurrentIndex(model.index(3)); }, true},
         {"a row selected and current, with the focus",
          [this](LineListView &view) { view.setCurrentIndex(model.index(1)); }, true},
         {"the row selected, the view not active",
@@ -98,6 +126,18 @@ TEST_F(TextRowDelegateTest, RowsAreDrawnAsTheStyleDrawsThem)
             seen.save(QString::fromStdString(base + "_ours.png"));
         }
     }
+}
+
+TEST_F(TextRowDelegateTest, RowsAreDrawnAsTheStyleDrawsThem)
+{
+    expectRowsAsTheStyleDrawsThem();
+}
+
+TEST_F(TextRowDelegateTest, AStyleThatDrawsSelectedTextItsOwnWayIsFollowed)
+{
+    for (LineListView *view : {&ours, &styled})
+        view->setStyle(&ownSelectedText);
+    expectRowsAsTheStyleDrawsThem();
 }
 
 } // namespace

@@ -29,7 +29,10 @@ void drawFocus(QStyle *style, QPainter *painter, const QStyleOptionViewItem &opt
 void TextRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
-    if (drawsAsTheStyle(option, index))
+    // A row without text to draw is no proof of how the text of the rows of
+    // its kind is drawn; it is quickly drawn by the style.
+    const bool hasText = !index.data(Qt::DisplayRole).toString().trimmed().isEmpty();
+    if (hasText && drawsAsTheStyle(option, index))
         paintShort(painter, option, index);
     else
         QStyledItemDelegate::paint(painter, option, index);

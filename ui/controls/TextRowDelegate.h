@@ -15,9 +15,9 @@ class QStyle;
 // Styles differ in how they draw a row (the native Windows style draws a
 // selected row's text in the normal text colour, and no focus frame), so the
 // short way is taken only where it draws what the style draws: the first row
-// of each kind (selected, focused, under the pointer...) is drawn both ways
-// and compared, and where they differ, rows of that kind are left to the
-// style.
+// of each kind (selected, focused, under the pointer...) that has text is
+// drawn both ways and compared, and where they differ, rows of that kind are
+// left to the style.
 class TextRowDelegate : public QStyledItemDelegate
 {
 public:

@@ -63,9 +63,8 @@ public:
     // list. -1 when there is none.
     int stepFrom(int line, bool forward);
 
-    // A table of one column without headers, which reads as a list: its
-    // rows are laid out without a pass over them all, as a list view's are
-    // after every insert and remove.
+    // The problems, one a row, in the line list's view: an insert or a
+    // removal costs the same for a hundred thousand rows as for ten.
     LineListView *problemList() const { return m_list; }
     QPushButton *recheckButton() const { return m_recheck; }
     SteadyLabel *summary() const { return m_summary; }
