@@ -46,8 +46,8 @@ bool listedBefore(const DeckProblem &a, const DeckProblem &b)
 } // namespace
 
 DeckCheckState::DeckCheckState(std::size_t blockLines)
-    : m_blockLines(std::max<std::size_t>(blockLines, 4)), m_blocks(1),
-      m_firstDescriptor(kItemKeys, kNone), m_descriptorCount(kItemKeys, 0)
+    : m_blockLines(std::max<std::size_t>(blockLines, 4)), m_blocks(1), m_firstDescriptor(kItemKeys),
+      m_descriptorCount(kItemKeys, 0)
 {
     renumberLines();
     renumberRows();
@@ -91,7 +91,7 @@ DeckCheckState::DeckCheckState(const LineList &lines, const Progress &progress, 
             verdict.descriptor = key;
             block.descriptors.push_back(key);
             if (m_descriptorCount[key]++ == 0)
-                m_firstDescriptor[key] = index;
+                m_firstDescriptor[key] = {m_blocks.size() - 1, block.lines.size() - 1};
             else
                 verdict.second = true;
         }
@@ -100,6 +100,9 @@ DeckCheckState::DeckCheckState(const LineList &lines, const Progress &progress, 
         ++index;
 
         if (progress && index - stretchStart == stretch) {
+            // The blocks so far, so a second descriptor's row can name the
+            // line of the first.
+            renumberLines();
             for (std::size_t i = stretchStart; i < index; ++i)
                 appendProblems(i, m_blocks[i / m_blockLines].lines[i % m_blockLines], found);
             stretchStart = index;
@@ -109,10 +112,10 @@ DeckCheckState::DeckCheckState(const LineList &lines, const Progress &progress, 
     }
     if (m_blocks.empty())
         m_blocks.emplace_back();
-    m_lineCount = index;
     for (Block &block : m_blocks)
         std::sort(block.descriptors.begin(), block.descriptors.end());
     renumberLines();
+    renumberRows();
 
     std::vector<DeckError> last = reading.finish().errors;
     if (progress) {
@@ -124,16 +127,14 @@ DeckCheckState::DeckCheckState(const LineList &lines, const Progress &progress, 
     }
     for (const DeckError &error : errors)
         setFault(error.lineNumber - 1, faultCode(error.fault));
-    renumberRows();
 }
 
 // ---- the changes -------------------------------------------------------------
 
 DeckCheckState::Change DeckCheckState::lineInserted(const LineList &lines, std::size_t index)
 {
-    const std::size_t oldRows = m_rowCount;
+    const std::size_t oldRows = rowCount();
     insertEntry(index);
-    shiftFirstDescriptors(index, true);
     Span span;
     span.add(index, index + 1);
     const std::string_view line = lines.at(index);
@@ -150,17 +151,17 @@ DeckCheckState::Change DeckCheckState::lineInserted(const LineList &lines, std::
 
 DeckCheckState::Change DeckCheckState::lineRemoved(const LineList &lines, std::size_t index)
 {
-    const std::size_t oldRows = m_rowCount;
+    const std::size_t oldRows = rowCount();
+    const std::int32_t removedKey = at(index).descriptor;
+    const bool wasFirst = removedKey != kNoItem && firstDescriptor(removedKey) == index;
     const std::int32_t key = eraseEntry(index).descriptor;
     Span span;
     span.add(index, index);
-    const bool wasFirst = key != kNoItem && m_firstDescriptor[key] == index;
-    shiftFirstDescriptors(index, false);
     if (key != kNoItem && --m_descriptorCount[key] == 0) {
-        m_firstDescriptor[key] = kNone;
+        setFirstDescriptor(key, kNone);
     } else if (wasFirst) {
         const std::size_t next = nextDescriptor(key, index);
-        m_firstDescriptor[key] = next;
+        setFirstDescriptor(key, next);
         setSecond(next, false);
         span.add(next, next + 1);
     }
@@ -171,7 +172,7 @@ DeckCheckState::Change DeckCheckState::lineRemoved(const LineList &lines, std::s
 
 DeckCheckState::Change DeckCheckState::lineReplaced(const LineList &lines, std::size_t index)
 {
-    const std::size_t oldRows = m_rowCount;
+    const std::size_t oldRows = rowCount();
     Span span;
     span.add(index, index + 1);
     const std::string_view line = lines.at(index);
@@ -205,7 +206,7 @@ void DeckCheckState::recompile(const LineList &lines, std::size_t changed, std::
     while (line < end) {
         const Place place = locate(line);
         const Block &block = m_blocks[place.block];
-        const std::size_t stop = std::min(end, m_lineStarts[place.block] + block.lines.size());
+        const std::size_t stop = std::min(end, line - place.offset + block.lines.size());
         if (block.items != 0) {
             for (std::size_t i = place.offset; line < stop; ++i, ++line) {
                 if (!block.lines[i].item)
@@ -235,7 +236,7 @@ std::size_t DeckCheckState::freshBefore(std::size_t line) const
             continue;
         for (std::size_t i = count; i-- > 0;) {
             if (block.lines[i].fresh)
-                return m_lineStarts[b] + i;
+                return lineStart(b) + i;
         }
     }
     return 0;
@@ -243,8 +244,8 @@ std::size_t DeckCheckState::freshBefore(std::size_t line) const
 
 std::size_t DeckCheckState::freshFrom(std::size_t line) const
 {
-    if (line >= m_lineCount)
-        return m_lineCount;
+    if (line >= lineCount())
+        return lineCount();
     const Place place = locate(line);
     std::size_t offset = place.offset;
     for (std::size_t b = place.block; b < m_blocks.size(); ++b, offset = 0) {
@@ -253,15 +254,14 @@ std::size_t DeckCheckState::freshFrom(std::size_t line) const
             continue;
         for (std::size_t i = offset; i < block.lines.size(); ++i) {
             if (block.lines[i].fresh)
-                return m_lineStarts[b] + i;
+                return lineStart(b) + i;
         }
     }
-    return m_lineCount;
+    return lineCount();
 }
 
 DeckCheckState::Change DeckCheckState::finish(const Span &span, std::size_t oldRows)
 {
-    renumberRows();
     Change change;
     change.renumbered = std::exchange(m_firstMoved, false);
     change.first = span.first;
@@ -269,7 +269,7 @@ DeckCheckState::Change DeckCheckState::finish(const Span &span, std::size_t oldR
     change.firstRow = rowsBefore(span.first);
     change.newRows = rowsBefore(span.last) - change.firstRow;
     // The rows outside the span did not change in number.
-    change.oldRows = oldRows - (m_rowCount - change.newRows);
+    change.oldRows = oldRows - (rowCount() - change.newRows);
     return change;
 }
 
@@ -278,9 +278,9 @@ DeckCheckState::Change DeckCheckState::finish(const Span &span, std::size_t oldR
 void DeckCheckState::addDescriptor(std::size_t line, std::int32_t key, Span &span)
 {
     ++m_descriptorCount[key];
-    const std::size_t first = m_firstDescriptor[key];
+    const std::size_t first = firstDescriptor(key);
     if (first == kNone || line < first) {
-        m_firstDescriptor[key] = line;
+        setFirstDescriptor(key, line);
         m_firstMoved = true;
         setSecond(line, false);
         if (first != kNone) {
@@ -298,13 +298,13 @@ void DeckCheckState::dropDescriptor(std::size_t line, std::int32_t key, Span &sp
 {
     setSecond(line, false);
     if (--m_descriptorCount[key] == 0) {
-        m_firstDescriptor[key] = kNone;
+        setFirstDescriptor(key, kNone);
         return;
     }
-    if (m_firstDescriptor[key] != line)
+    if (firstDescriptor(key) != line)
         return;
     const std::size_t next = nextDescriptor(key, line + 1);
-    m_firstDescriptor[key] = next;
+    setFirstDescriptor(key, next);
     m_firstMoved = true;
     setSecond(next, false);
     span.add(next, next + 1);
@@ -312,7 +312,7 @@ void DeckCheckState::dropDescriptor(std::size_t line, std::int32_t key, Span &sp
 
 std::size_t DeckCheckState::nextDescriptor(std::int32_t key, std::size_t line) const
 {
-    if (line >= m_lineCount)
+    if (line >= lineCount())
         return kNone;
     const Place place = locate(line);
     std::size_t offset = place.offset;
@@ -322,21 +322,53 @@ std::size_t DeckCheckState::nextDescriptor(std::int32_t key, std::size_t line) c
             continue;
         for (std::size_t i = offset; i < block.lines.size(); ++i) {
             if (block.lines[i].descriptor == key)
-                return m_lineStarts[b] + i;
+                return lineStart(b) + i;
         }
     }
     return kNone;
 }
 
-void DeckCheckState::shiftFirstDescriptors(std::size_t from, bool up)
+std::size_t DeckCheckState::firstDescriptor(std::int32_t key) const
 {
-    for (std::size_t &first : m_firstDescriptor) {
-        if (first == kNone)
+    const FirstDescriptor &first = m_firstDescriptor[key];
+    return first.block == kNone ? kNone : lineStart(first.block) + first.offset;
+}
+
+void DeckCheckState::setFirstDescriptor(std::int32_t key, std::size_t line)
+{
+    if (line == kNone) {
+        m_firstDescriptor[key] = {};
+        return;
+    }
+    const Place place = locate(line);
+    m_firstDescriptor[key] = {place.block, place.offset};
+}
+
+void DeckCheckState::shiftFirstDescriptorsIn(std::size_t b, std::size_t offset, bool up)
+{
+    // Every item whose first descriptor is in the block has a descriptor
+    // there; a key listed twice is passed over the second time.
+    const std::vector<std::int32_t> &keys = m_blocks[b].descriptors;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && keys[i] == keys[i - 1])
             continue;
-        if (up && first >= from)
-            ++first;
-        else if (!up && first > from)
-            --first;
+        FirstDescriptor &first = m_firstDescriptor[keys[i]];
+        if (first.block != b)
+            continue;
+        if (up && first.offset >= offset)
+            ++first.offset;
+        else if (!up && first.offset > offset)
+            --first.offset;
+    }
+}
+
+void DeckCheckState::shiftFirstDescriptorBlocks(std::size_t from, bool up)
+{
+    // Only when a block is cut or merged, once in hundreds of edits.
+    for (FirstDescriptor &first : m_firstDescriptor) {
+        if (first.block == kNone || first.block < from)
+            continue;
+        first.block = up ? first.block + 1 : first.block - 1;
     }
 }
 
@@ -344,9 +376,8 @@ void DeckCheckState::shiftFirstDescriptors(std::size_t from, bool up)
 
 DeckCheckState::Place DeckCheckState::locate(std::size_t line) const
 {
-    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), line);
-    const std::size_t block = static_cast<std::size_t>(after - m_lineStarts.begin()) - 1;
-    return {block, line - m_lineStarts[block]};
+    const BlockCounts::Place place = m_lines.find(line);
+    return {place.block, place.offset};
 }
 
 DeckCheckState::LineVerdict &DeckCheckState::at(std::size_t line)
@@ -366,14 +397,15 @@ void DeckCheckState::setOwn(std::size_t line, std::string_view text)
     const Place place = locate(line);
     Block &block = m_blocks[place.block];
     LineVerdict &verdict = block.lines[place.offset];
-    block.rows -= verdict.own.size();
+    const std::size_t ownBefore = verdict.own.size();
     block.items -= verdict.item ? 1 : 0;
     block.freshLines -= verdict.fresh ? 1 : 0;
     verdict.own.clear();
     lineProblems(line, text, verdict.own);
     verdict.item = readsAsItem(text);
     verdict.fresh = startsAfresh(text);
-    block.rows += verdict.own.size();
+    addRows(place.block, static_cast<std::ptrdiff_t>(verdict.own.size()) -
+                             static_cast<std::ptrdiff_t>(ownBefore));
     block.items += verdict.item ? 1 : 0;
     block.freshLines += verdict.fresh ? 1 : 0;
 }
@@ -385,10 +417,10 @@ void DeckCheckState::setFault(std::size_t line, std::uint8_t fault)
     LineVerdict &verdict = block.lines[place.offset];
     if ((verdict.fault != 0) != (fault != 0)) {
         if (fault) {
-            ++block.rows;
+            addRows(place.block, 1);
             ++m_refusals;
         } else {
-            --block.rows;
+            addRows(place.block, -1);
             --m_refusals;
         }
     }
@@ -398,10 +430,9 @@ void DeckCheckState::setFault(std::size_t line, std::uint8_t fault)
 void DeckCheckState::setSecond(std::size_t line, bool second)
 {
     const Place place = locate(line);
-    Block &block = m_blocks[place.block];
-    LineVerdict &verdict = block.lines[place.offset];
+    LineVerdict &verdict = m_blocks[place.block].lines[place.offset];
     if (verdict.second != second)
-        block.rows = second ? block.rows + 1 : block.rows - 1;
+        addRows(place.block, second ? 1 : -1);
     verdict.second = second;
 }
 
@@ -421,15 +452,19 @@ void DeckCheckState::setDescriptor(std::size_t line, std::int32_t key)
 void DeckCheckState::insertEntry(std::size_t line)
 {
     Place place{m_blocks.size() - 1, m_blocks.back().lines.size()};
-    if (line < m_lineCount)
+    if (line < lineCount())
         place = locate(line);
     Block &block = m_blocks[place.block];
     block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(place.offset),
                        LineVerdict{});
-    ++m_lineCount;
-    if (block.lines.size() > 2 * m_blockLines)
+    shiftFirstDescriptorsIn(place.block, place.offset, true);
+    if (block.lines.size() > 2 * m_blockLines) {
         splitBlock(place.block);
-    renumberLines();
+        renumberLines();
+        renumberRows();
+    } else {
+        m_lines.add(place.block, 1);
+    }
 }
 
 DeckCheckState::LineVerdict DeckCheckState::eraseEntry(std::size_t line)
@@ -440,16 +475,21 @@ DeckCheckState::LineVerdict DeckCheckState::eraseEntry(std::size_t line)
     Block &block = m_blocks[place.block];
     const auto it = block.lines.begin() + static_cast<std::ptrdiff_t>(place.offset);
     LineVerdict verdict = std::move(*it);
-    block.rows -= verdict.rows();
+    addRows(place.block, -static_cast<std::ptrdiff_t>(verdict.rows()));
     block.items -= verdict.item ? 1 : 0;
     block.freshLines -= verdict.fresh ? 1 : 0;
     if (verdict.fault)
         --m_refusals;
     block.lines.erase(it);
-    --m_lineCount;
-    if (block.lines.size() < m_blockLines / 4 && m_blocks.size() > 1)
+    // The line's own entry, were it its item's first, is set by the caller.
+    shiftFirstDescriptorsIn(place.block, place.offset, false);
+    if (block.lines.size() < m_blockLines / 4 && m_blocks.size() > 1) {
         mergeBlock(place.block);
-    renumberLines();
+        renumberLines();
+        renumberRows();
+    } else {
+        m_lines.add(place.block, -1);
+    }
     // The caller still needs the item it described.
     verdict.descriptor = key;
     return verdict;
@@ -459,11 +499,18 @@ void DeckCheckState::splitBlock(std::size_t b)
 {
     Block tail;
     std::vector<LineVerdict> &lines = m_blocks[b].lines;
-    const auto middle = lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2);
+    const std::size_t cut = lines.size() / 2;
+    const auto middle = lines.begin() + static_cast<std::ptrdiff_t>(cut);
     tail.lines.assign(std::make_move_iterator(middle), std::make_move_iterator(lines.end()));
     lines.erase(middle, lines.end());
     indexBlock(m_blocks[b]);
     indexBlock(tail);
+    shiftFirstDescriptorBlocks(b + 1, true);
+    for (const std::int32_t key : tail.descriptors) {
+        FirstDescriptor &first = m_firstDescriptor[key];
+        if (first.block == b && first.offset >= cut)
+            first = {b + 1, first.offset - cut};
+    }
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
 }
 
@@ -474,6 +521,12 @@ void DeckCheckState::mergeBlock(std::size_t b)
     const std::size_t from = into + 1;
     std::vector<LineVerdict> &lines = m_blocks[into].lines;
     std::vector<LineVerdict> &moved = m_blocks[from].lines;
+    for (const std::int32_t key : m_blocks[from].descriptors) {
+        FirstDescriptor &first = m_firstDescriptor[key];
+        if (first.block == from)
+            first = {into, lines.size() + first.offset};
+    }
+    shiftFirstDescriptorBlocks(from + 1, false);
     lines.insert(lines.end(), std::make_move_iterator(moved.begin()),
                  std::make_move_iterator(moved.end()));
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(from));
@@ -500,23 +553,24 @@ void DeckCheckState::indexBlock(Block &block)
 
 void DeckCheckState::renumberLines()
 {
-    m_lineStarts.resize(m_blocks.size());
-    std::size_t line = 0;
-    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
-        m_lineStarts[b] = line;
-        line += m_blocks[b].lines.size();
-    }
+    std::vector<std::size_t> counts(m_blocks.size());
+    for (std::size_t b = 0; b < m_blocks.size(); ++b)
+        counts[b] = m_blocks[b].lines.size();
+    m_lines.assign(counts);
 }
 
 void DeckCheckState::renumberRows()
 {
-    m_rowStarts.resize(m_blocks.size());
-    std::size_t row = 0;
-    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
-        m_rowStarts[b] = row;
-        row += m_blocks[b].rows;
-    }
-    m_rowCount = row;
+    std::vector<std::size_t> counts(m_blocks.size());
+    for (std::size_t b = 0; b < m_blocks.size(); ++b)
+        counts[b] = m_blocks[b].rows;
+    m_rows.assign(counts);
+}
+
+void DeckCheckState::addRows(std::size_t block, std::ptrdiff_t delta)
+{
+    m_blocks[block].rows += static_cast<std::size_t>(delta);
+    m_rows.add(block, delta);
 }
 
 // ---- the rows ---------------------------------------------------------------------
@@ -542,7 +596,7 @@ void DeckCheckState::appendProblems(std::size_t line, const LineVerdict &verdict
         problem.line = line;
         problem.rule = Rule::SecondDescriptor;
         problem.value = itemText(verdict.descriptor);
-        problem.otherLine = m_firstDescriptor[verdict.descriptor];
+        problem.otherLine = firstDescriptor(verdict.descriptor);
         out.push_back(std::move(problem));
     }
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end(), listedBefore);
@@ -550,13 +604,20 @@ void DeckCheckState::appendProblems(std::size_t line, const LineVerdict &verdict
 
 std::size_t DeckCheckState::rowsBefore(std::size_t line) const
 {
-    if (line >= m_lineCount)
-        return m_rowCount;
+    if (line >= lineCount())
+        return rowCount();
     const Place place = locate(line);
-    std::size_t rows = m_rowStarts[place.block];
     const Block &block = m_blocks[place.block];
-    for (std::size_t i = 0; i < place.offset; ++i)
-        rows += block.lines[i].rows();
+    // Counted from the nearer end of the block.
+    if (place.offset <= block.lines.size() / 2) {
+        std::size_t rows = m_rows.before(place.block);
+        for (std::size_t i = 0; i < place.offset; ++i)
+            rows += block.lines[i].rows();
+        return rows;
+    }
+    std::size_t rows = m_rows.before(place.block + 1);
+    for (std::size_t i = place.offset; i < block.lines.size(); ++i)
+        rows -= block.lines[i].rows();
     return rows;
 }
 
@@ -569,18 +630,30 @@ std::vector<DeckProblem> DeckCheckState::problemsOf(std::size_t line) const
 
 DeckProblem DeckCheckState::row(std::size_t row) const
 {
-    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), row);
-    const std::size_t b = static_cast<std::size_t>(after - m_rowStarts.begin()) - 1;
-    const Block &block = m_blocks[b];
-    std::size_t left = row - m_rowStarts[b];
-    for (std::size_t i = 0; i < block.lines.size(); ++i) {
-        const std::size_t rows = block.lines[i].rows();
-        if (left < rows) {
-            std::vector<DeckProblem> problems;
-            appendProblems(m_lineStarts[b] + i, block.lines[i], problems);
-            return std::move(problems[left]);
+    const BlockCounts::Place place = m_rows.find(row);
+    const Block &block = m_blocks[place.block];
+    const auto problemOfLine = [&](std::size_t i, std::size_t left) {
+        std::vector<DeckProblem> problems;
+        appendProblems(lineStart(place.block) + i, block.lines[i], problems);
+        return std::move(problems[left]);
+    };
+    // Counted from the nearer end of the block.
+    if (place.offset < block.rows / 2) {
+        std::size_t left = place.offset;
+        for (std::size_t i = 0; i < block.lines.size(); ++i) {
+            const std::size_t rows = block.lines[i].rows();
+            if (left < rows)
+                return problemOfLine(i, left);
+            left -= rows;
         }
-        left -= rows;
+        return {};
+    }
+    std::size_t after = block.rows - place.offset; // this row and those after it
+    for (std::size_t i = block.lines.size(); i-- > 0;) {
+        const std::size_t rows = block.lines[i].rows();
+        if (after <= rows)
+            return problemOfLine(i, rows - after);
+        after -= rows;
     }
     return {};
 }
@@ -588,10 +661,11 @@ DeckProblem DeckCheckState::row(std::size_t row) const
 std::vector<DeckProblem> DeckCheckState::rows() const
 {
     std::vector<DeckProblem> all;
-    all.reserve(m_rowCount);
-    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
-        for (std::size_t i = 0; i < m_blocks[b].lines.size(); ++i)
-            appendProblems(m_lineStarts[b] + i, m_blocks[b].lines[i], all);
+    all.reserve(rowCount());
+    std::size_t line = 0;
+    for (const Block &block : m_blocks) {
+        for (const LineVerdict &verdict : block.lines)
+            appendProblems(line++, verdict, all);
     }
     return all;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deck/LineList.h"
+#include "editor/BlockCounts.h"
 #include "editor/DeckCheck.h"
 
 #include <cstddef>
@@ -55,8 +56,8 @@ public:
     Change lineRemoved(const LineList &lines, std::size_t index);
     Change lineReplaced(const LineList &lines, std::size_t index);
 
-    std::size_t lineCount() const { return m_lineCount; }
-    std::size_t rowCount() const { return m_rowCount; }
+    std::size_t lineCount() const { return m_lines.total(); }
+    std::size_t rowCount() const { return m_rows.total(); }
     std::size_t refusalCount() const { return m_refusals; }
     // `row` must be below rowCount().
     DeckProblem row(std::size_t row) const;
@@ -117,6 +118,9 @@ private:
     };
 
     Place locate(std::size_t line) const;
+    std::size_t lineStart(std::size_t block) const { return m_lines.before(block); }
+    // A block's row count changed by `delta`.
+    void addRows(std::size_t block, std::ptrdiff_t delta);
     LineVerdict &at(std::size_t line);
     const LineVerdict &at(std::size_t line) const;
     // Sets a line's verdict fields through these, so the counts follow.
@@ -129,6 +133,8 @@ private:
     LineVerdict eraseEntry(std::size_t line);
     void splitBlock(std::size_t block);
     void mergeBlock(std::size_t block);
+    // Count every block's lines (rows) again: after blocks were cut or
+    // merged, or made by the whole check.
     void renumberLines();
     void renumberRows();
     void indexBlock(Block &block);
@@ -138,7 +144,15 @@ private:
     void dropDescriptor(std::size_t line, std::int32_t key, Span &span);
     // The first descriptor of `key` at or after `line`; kNone if none.
     std::size_t nextDescriptor(std::int32_t key, std::size_t line) const;
-    void shiftFirstDescriptors(std::size_t from, bool up);
+    // The line of the item's first descriptor; kNone if it has none.
+    std::size_t firstDescriptor(std::int32_t key) const;
+    void setFirstDescriptor(std::int32_t key, std::size_t line);
+    // A line came or went at `offset` of block `b`: the first descriptors
+    // after it in that block move with it.
+    void shiftFirstDescriptorsIn(std::size_t b, std::size_t offset, bool up);
+    // The blocks from `from` on moved by one place: their first descriptors
+    // go along.
+    void shiftFirstDescriptorBlocks(std::size_t from, bool up);
 
     // The last line before `line` that starts afresh, or 0; the first one
     // at or after `line`, or lineCount().
@@ -154,15 +168,20 @@ private:
 
     std::size_t m_blockLines;
     std::vector<Block> m_blocks;
-    std::vector<std::size_t> m_lineStarts; // each block's first line
-    std::vector<std::size_t> m_rowStarts;  // each block's first row
-    std::size_t m_lineCount = 0;
-    std::size_t m_rowCount = 0;
+    BlockCounts m_lines; // each block's lines
+    BlockCounts m_rows;  // each block's rows
     std::size_t m_refusals = 0;
     // An item's first descriptor moved during the change being made.
     bool m_firstMoved = false;
-    // By descriptor key: the line of the item's first descriptor (none:
-    // lineCount's limit, -1) and how many it has.
-    std::vector<std::size_t> m_firstDescriptor;
+    // By descriptor key: where the item's first descriptor is (block:
+    // kNone if it has none) and how many it has. Kept as a place in a block,
+    // not a line: an insert or a remove then moves only the entries of its
+    // own block, where lines would all have to be counted again.
+    struct FirstDescriptor
+    {
+        std::size_t block = kNone;
+        std::size_t offset = 0;
+    };
+    std::vector<FirstDescriptor> m_firstDescriptor;
     std::vector<std::uint32_t> m_descriptorCount;
 };

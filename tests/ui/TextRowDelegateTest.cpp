@@ -5,9 +5,12 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStringListModel>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -15,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -138,6 +144,288 @@ TEST_F(TextRowDelegateTest, AStyleThatDrawsSelectedTextItsOwnWayIsFollowed)
     for (LineListView *view : {&ours, &styled})
         view->setStyle(&ownSelectedText);
     expectRowsAsTheStyleDrawsThem();
+}
+
+} // namespace
+
+namespace {
+
+// A row's text changed without the model saying so, as the Deck Check rows
+// do when lines come or go: LineListView::updateRowTexts draws again only
+// what changed, and the screen then shows what a fresh drawing of the view
+// shows. In the fixed-pitch face of the line list and the proportional one
+// of the Deck Check list.
+struct TextChange
+{
+    const char *name;
+    QString before;
+    QString after;
+    // How far the part drawn again may reach across the row: a few
+    // characters, or to the end of the row from where it changes; in a
+    // proportional face, and where it differs, in a fixed-pitch one.
+    enum class Drawn { Nothing, AFewCharacters, ToTheEnd, TheWholeRow } drawn;
+    std::optional<Drawn> drawnInFixedPitch = std::nullopt;
+};
+
+void PrintTo(const TextChange &change, std::ostream *out)
+{
+    *out << change.name;
+}
+
+const QString kLongReason = " note, the compiler accepts it: second descriptor for L0010 (the "
+                            "first is line 3), by the card layout a comment, not an item";
+
+class RowTextUpdateTest : public testing::TestWithParam<std::tuple<TextChange, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        QFont font = std::get<1>(GetParam())
+                         ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                         : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPixelSize(13);
+        view.setFont(font);
+        view.setModel(&model);
+        view.setSelectionMode(QAbstractItemView::SingleSelection);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(420, 120);
+        view.viewport()->installEventFilter(&paints);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QCursor::setPos(view.screen()->geometry().bottomRight());
+    }
+
+    // Every row but the first selected and current, with the focus: the
+    // rows' look in all its states.
+    void showRows(const QStringList &rows)
+    {
+        model.setStringList(rows);
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        view.setFocus(Qt::OtherFocusReason);
+        view.setCurrentIndex(model.index(1));
+        settle();
+    }
+
+    void changeSilently(int row, const QString &text)
+    {
+        const QSignalBlocker quiet(model);
+        model.setData(model.index(row), text);
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QImage onScreen()
+    {
+        settle();
+        return view.screen()
+            ->grabWindow(view.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The view drawn again whole, as the screen then shows it.
+    QImage drawnAfresh()
+    {
+        view.viewport()->repaint();
+        return onScreen();
+    }
+
+    // What the viewport was asked to paint.
+    class PaintLog : public QObject
+    {
+    public:
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    };
+
+    QStringListModel model;
+    LineListView view;
+    PaintLog paints;
+};
+
+TEST_P(RowTextUpdateTest, DrawsAgainWhatChangedAndTheScreenShowsTheNewText)
+{
+    const TextChange &change = std::get<0>(GetParam());
+    const TextChange::Drawn expected =
+        std::get<1>(GetParam()) ? change.drawnInFixedPitch.value_or(change.drawn) : change.drawn;
+    // The row changed in each state: plain, and selected with the focus.
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row == 0 ? "a plain row" : "the current row");
+        QStringList rows = {"Line 1: first", "Line 2: second", "Line 3: third"};
+        rows[row] = change.before;
+        showRows(rows);
+        ASSERT_EQ(onScreen(), drawnAfresh());
+
+        changeSilently(row, change.after);
+        paints.painted = QRegion();
+        view.updateRowTexts(0, model.rowCount() - 1);
+        settle();
+        // What the view drew again, before a fresh drawing adds to it.
+        const QRect drawn = paints.painted.boundingRect();
+        const bool drewNothing = paints.painted.isEmpty();
+        const QImage screen = onScreen();
+        const QImage fresh = drawnAfresh();
+        EXPECT_EQ(screen, fresh);
+        if (screen != fresh) {
+            const std::string base =
+                ::testing::TempDir() + "row_text_" + change.name + "_" + std::to_string(row);
+            screen.save(QString::fromStdString(base + "_shown.png"));
+            fresh.save(QString::fromStdString(base + "_drawn.png"));
+        }
+
+        const QRect rowRect = view.visualRect(model.index(row));
+        EXPECT_TRUE(drewNothing || rowRect.contains(drawn)) << "only the row is drawn again";
+        switch (expected) {
+        case TextChange::Drawn::Nothing:
+            EXPECT_TRUE(drewNothing);
+            break;
+        case TextChange::Drawn::AFewCharacters:
+            EXPECT_FALSE(drawn.isEmpty());
+            EXPECT_LT(drawn.width(), rowRect.width() / 4);
+            break;
+        case TextChange::Drawn::ToTheEnd:
+            // From the change on, to the end or to an ellipsis that stayed.
+            EXPECT_GT(drawn.left(), rowRect.left() + 20);
+            EXPECT_GT(drawn.right(), rowRect.right() - rowRect.width() / 8);
+            break;
+        case TextChange::Drawn::TheWholeRow:
+            EXPECT_EQ(drawn, rowRect);
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RowTextUpdateTest,
+    testing::Combine(
+        testing::Values(
+            TextChange{"LineRenumbered", "Line 41: columns 80-86 would be dropped",
+                       "Line 42: columns 80-86 would be dropped",
+                       TextChange::Drawn::AFewCharacters},
+            TextChange{"ElidedRowRenumbered", "Line 7:" + kLongReason, "Line 8:" + kLongReason,
+                       TextChange::Drawn::AFewCharacters},
+            TextChange{"NumberGrowsADigit", "Line 99: columns 80-86 would be dropped",
+                       "Line 100: columns 80-86 would be dropped", TextChange::Drawn::ToTheEnd},
+            TextChange{"ElidedRowGrowsADigit", "Line 9:" + kLongReason, "Line 10:" + kLongReason,
+                       TextChange::Drawn::ToTheEnd},
+            TextChange{"CharactersOfOtherWidths", "Line 5: iiii would be dropped",
+                       "Line 5: WWWW would be dropped", TextChange::Drawn::ToTheEnd,
+                       TextChange::Drawn::AFewCharacters},
+            TextChange{"ChangeHiddenByTheElision", "Line 7:" + kLongReason,
+                       "Line 7:" + kLongReason.chopped(4) + "ITEM", TextChange::Drawn::Nothing},
+            TextChange{"Latin1Bytes", "Line 3: \u00b0C \u00b5m \u00e9t\u00e9",
+                       "Line 4: \u00b0C \u00b5m \u00e9t\u00e9", TextChange::Drawn::AFewCharacters},
+            TextChange{"CharacterOutsideLatin1", "Line 3: \u2192 here", "Line 4: \u2192 here",
+                       TextChange::Drawn::TheWholeRow},
+            TextChange{"NoChange", "Line 3: the same", "Line 3: the same",
+                       TextChange::Drawn::Nothing}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<TextChange, bool>> &param) {
+        return std::string(std::get<0>(param.param).name) +
+               (std::get<1>(param.param) ? "_FixedPitch" : "_Proportional");
+    });
+
+// A part of a row shown again (a window moved off it, a few characters
+// changed) draws only the glyphs that reach it, each where the whole text
+// puts it: every slice across the rows looks as the rows drawn whole.
+TEST(RowTextSlices, EverySliceLooksAsTheWholeRow)
+{
+    for (const bool fixedPitch : {true, false}) {
+        SCOPED_TRACE(fixedPitch ? "fixed pitch" : "proportional");
+        QStringListModel model({"Line 7:" + kLongReason, "Line 12: columns 80-86 would be dropped",
+                                "Line 3: \u00b0C \u00b5m \u00e9t\u00e9 fi ffl WAVE"});
+        LineListView view;
+        QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPixelSize(13);
+        view.setFont(font);
+        view.setModel(&model);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(420, 90);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentIndex(model.index(1));
+        const auto onScreen = [&view] {
+            QCoreApplication::processEvents();
+            return view.screen()
+                ->grabWindow(view.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QWidget *viewport = view.viewport();
+        viewport->repaint();
+        const QImage whole = onScreen();
+        for (int width : {1, 3, 9}) {
+            for (int left = 0; left < viewport->width(); left += width + 2) {
+                viewport->repaint(QRect(left, 0, width, viewport->height()));
+                QCoreApplication::processEvents();
+            }
+            const QImage sliced = onScreen();
+            EXPECT_EQ(sliced, whole) << "slices " << width << " pixels wide";
+            if (sliced != whole) {
+                sliced.save(QString::fromStdString(::testing::TempDir() + "row_slices.png"));
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A list takes the size of its last row: the delegate's answer is the
+// style's, for rows it works out itself once it has learned them and for
+// those it leaves to the style.
+TEST(TextRowSizes, AreTheStylesSizes)
+{
+    const QStringList texts = {"Line 1: columns 80-86 would be dropped",
+                               "Line 12: columns 80-86 would be dropped",
+                               "L0010E LENGTH+ELBOWS*30*DIAM/12+TEES*60*DIAM/12+VALVES*8*DIAM/12",
+                               "* \u00b0C \u00b5m \u00e9t\u00e9 fi ffl WAVE",
+                               "i",
+                               "trailing spaces   ",
+                               "  leading spaces",
+                               "an arrow \u2192 outside Latin-1",
+                               "",
+                               "Line 100:" + kLongReason};
+    for (const bool fixedPitch : {true, false}) {
+        SCOPED_TRACE(fixedPitch ? "fixed pitch" : "proportional");
+        QStringListModel model(texts);
+        LineListView view;
+        QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPixelSize(13);
+        view.setFont(font);
+        view.setModel(&model);
+        auto *ours = dynamic_cast<TextRowDelegate *>(view.itemDelegate());
+        ASSERT_TRUE(ours);
+        QStyledItemDelegate styled;
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = font;
+        option.font.setStyleStrategy(QFont::PreferNoShaping);
+        option.font.setKerning(false);
+        option.widget = &view;
+        // Twice over: learning, then answering from what was learned.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex index = model.index(row);
+                EXPECT_EQ(ours->sizeHint(option, index), styled.sizeHint(option, index))
+                    << "pass " << pass << ": " << texts[row].toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ void LineListView::setModel(QAbstractItemModel *newModel)
         disconnect(model(), &QAbstractItemModel::rowsRemoved, this,
                    &LineListView::rowsRemovedFromModel);
     QListView::setModel(newModel);
+    m_shownTexts.clear();
     if (newModel)
         connect(newModel, &QAbstractItemModel::rowsRemoved, this,
                 &LineListView::rowsRemovedFromModel);
@@ -42,6 +44,8 @@ void LineListView::initViewItemOption(QStyleOptionViewItem *option) const
     // of painting a row.
     option->font.setStyleStrategy(
         QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
+    // Each character keeps its column: no pair of them is drawn closer.
+    option->font.setKerning(false);
 }
 
 bool LineListView::isOurRow(const QModelIndex &index) const
@@ -230,9 +234,16 @@ void LineListView::scrollTo(const QModelIndex &index, ScrollHint hint)
     }
 }
 
+void LineListView::reset()
+{
+    m_shownTexts.clear();
+    QListView::reset();
+}
+
 void LineListView::doItemsLayout()
 {
     m_itemSize = QSize();
+    m_shownTexts.clear();
     // Not QListView's layout, which would place every row one by one.
     QAbstractItemView::doItemsLayout();
 }
@@ -282,6 +293,8 @@ void LineListView::scrollContentsBy(int dx, int dy)
 void LineListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                const QList<int> &roles)
 {
+    if (topLeft.isValid() && topLeft.parent() == rootIndex())
+        forgetShownTexts(topLeft.row(), bottomRight.row());
     // The last row sets every row's size.
     if (topLeft.isValid() && topLeft.parent() == rootIndex() &&
         bottomRight.row() >= rowCount() - 1) {
@@ -314,6 +327,15 @@ void LineListView::rowsRemovedFromModel(const QModelIndex &parent, int first, in
 
 void LineListView::followRowCountChange(int first, int rowDelta)
 {
+    // The texts shown move with their rows; those of rows removed go.
+    const int removedEnd = rowDelta < 0 ? first - rowDelta : first;
+    std::erase_if(m_shownTexts, [&](const ShownText &shown) {
+        return shown.row >= first && shown.row < removedEnd;
+    });
+    for (ShownText &shown : m_shownTexts) {
+        if (shown.row >= first)
+            shown.row += rowDelta;
+    }
     const int before = rowPitch();
     if (refreshItemSize())
         viewport()->update();
@@ -324,7 +346,9 @@ void LineListView::followRowCountChange(int first, int rowDelta)
 
 void LineListView::resizeEvent(QResizeEvent *event)
 {
-    // The scroll bars follow the new size; there is no layout to redo.
+    // The scroll bars follow the new size; there is no layout to redo. The
+    // view is drawn again whole, its rows elided to the new width.
+    m_shownTexts.clear();
     QAbstractItemView::resizeEvent(event);
 }
 
@@ -454,53 +478,77 @@ void LineListView::currentChanged(const QModelIndex &current, const QModelIndex 
     QAbstractItemView::currentChanged(current, previous);
 }
 
+LineListView::RowLook LineListView::rowLook() const
+{
+    RowLook look;
+    initViewItemOption(&look.option);
+    look.current = currentIndex();
+    look.focus = (hasFocus() || viewport()->hasFocus()) && look.current.isValid();
+    if (viewport()->underMouse())
+        look.hover = indexAt(viewport()->mapFromGlobal(QCursor::pos()));
+    // A row is painted no wider than the contents, so the right edge of the
+    // focus frame shows.
+    look.maxWidth = std::max(viewport()->width(), contentsWidth()) - 2 * spacing();
+    return look;
+}
+
+void LineListView::setRowOption(const RowLook &look, int row, QStyleOptionViewItem &option) const
+{
+    const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+    option.rect = visualRect(index);
+    option.rect.setWidth(std::min(look.maxWidth, option.rect.width()));
+    const QStyle::State state = look.option.state;
+    option.state = state;
+    if (selectionModel() && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    if (state & QStyle::State_Enabled) {
+        const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
+        if (!itemEnabled)
+            option.state &= ~QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal : QPalette::Disabled);
+    }
+    if (look.focus && index == look.current)
+        option.state |= QStyle::State_HasFocus;
+    option.state.setFlag(QStyle::State_MouseOver, index == look.hover);
+}
+
 void LineListView::paintEvent(QPaintEvent *event)
 {
     const int rows = rowCount();
     if (rows == 0)
         return;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    const RowLook look = rowLook();
+    QStyleOptionViewItem option = look.option;
     QPainter painter(viewport());
+    const QRegion &region = event->region();
 
+    // At a scale of a fraction (150%), a row's edge falls inside a pixel of
+    // the screen, which the region's pixels take whole: the row beside the
+    // region is drawn there too, or the part of it that shares the pixel is
+    // lost.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const int bleed = ratio == std::floor(ratio) ? 0 : 1;
     // The rows under each part of the region, not under its bounding
     // rectangle: after an edit that is a row or two at each end of the view.
     std::vector<std::pair<int, int>> spans;
-    for (const QRect &area : event->region()) {
-        const int first = std::max(0, rowAtY(area.top()));
-        const int last = std::min(rows - 1, rowAtY(area.bottom()));
+    for (const QRect &area : region) {
+        const int first = std::max(0, rowAtY(area.top() - bleed));
+        const int last = std::min(rows - 1, rowAtY(area.bottom() + bleed));
         if (first <= last)
             spans.emplace_back(first, last);
     }
     std::sort(spans.begin(), spans.end());
-    const QModelIndex current = currentIndex();
-    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    QModelIndex hover;
-    if (viewport()->underMouse())
-        hover = indexAt(viewport()->mapFromGlobal(QCursor::pos()));
-    const QStyle::State state = option.state;
-    const bool enabled = state & QStyle::State_Enabled;
-    // A row is painted no wider than the contents, so the right edge of the
-    // focus frame shows.
-    const int maxWidth = std::max(viewport()->width(), contentsWidth()) - 2 * spacing();
+    // Texts of rows out of view are of no use: a row coming into view is
+    // drawn whole.
+    const int firstShown = rowAtY(0);
+    const int lastShown = rowAtY(viewport()->height() - 1);
+    std::erase_if(m_shownTexts, [&](const ShownText &shown) {
+        return shown.row < firstShown || shown.row > lastShown;
+    });
 
     auto paintRow = [&](int row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
-        option.rect = visualRect(index);
-        option.rect.setWidth(std::min(maxWidth, option.rect.width()));
-        option.state = state;
-        if (selectionModel() && selectionModel()->isSelected(index))
-            option.state |= QStyle::State_Selected;
-        if (enabled) {
-            const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
-            if (!itemEnabled)
-                option.state &= ~QStyle::State_Enabled;
-            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal
-                                                            : QPalette::Disabled);
-        }
-        if (focus && index == current)
-            option.state |= QStyle::State_HasFocus;
-        option.state.setFlag(QStyle::State_MouseOver, index == hover);
+        setRowOption(look, row, option);
         if (alternatingRowColors()) {
             // The row's own background; the delegate paints the rest.
             option.features.setFlag(QStyleOptionViewItem::Alternate, row % 2 == 1);
@@ -509,12 +557,86 @@ void LineListView::paintEvent(QPaintEvent *event)
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
             option.state = kept;
         }
-        itemDelegateForIndex(index)->paint(&painter, option, index);
+        // The part of the row this paint shows, and whether that is all of
+        // what is in view of it.
+        const QRect inView = option.rect & viewport()->rect();
+        QRect exposed;
+        qint64 exposedArea = 0;
+        for (const QRect &area : region) {
+            const QRect part = area.adjusted(0, -bleed, 0, bleed) & inView;
+            exposed |= part;
+            exposedArea += qint64(part.width()) * part.height();
+        }
+        const bool wholeRow = exposedArea == qint64(inView.width()) * inView.height();
+        QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
+        if (auto *texts = dynamic_cast<TextRowDelegate *>(delegate))
+            noteShownText(row, texts->paintExposed(&painter, option, index, exposed), wholeRow);
+        else
+            delegate->paint(&painter, option, index);
     };
     int next = 0; // spans can overlap; no row is painted twice
     for (const auto &[first, last] : spans) {
         for (int row = std::max(first, next); row <= last; ++row)
             paintRow(row);
         next = std::max(next, last + 1);
+    }
+}
+
+LineListView::ShownText *LineListView::shownText(int row)
+{
+    const auto found = std::find_if(m_shownTexts.begin(), m_shownTexts.end(),
+                                    [row](const ShownText &shown) { return shown.row == row; });
+    return found == m_shownTexts.end() ? nullptr : &*found;
+}
+
+void LineListView::noteShownText(int row, const std::optional<QString> &text, bool wholeRow)
+{
+    ShownText *known = shownText(row);
+    if (wholeRow && text) {
+        if (known)
+            known->text = *text;
+        else
+            m_shownTexts.push_back({row, *text});
+        return;
+    }
+    // A part of a row drawn with the text already known leaves it known;
+    // with another, what the rest of the row shows is not.
+    if (known && (wholeRow || !text || known->text != *text))
+        forgetShownTexts(row, row);
+}
+
+void LineListView::forgetShownTexts(int first, int last)
+{
+    std::erase_if(m_shownTexts, [first, last](const ShownText &shown) {
+        return shown.row >= first && shown.row <= last;
+    });
+}
+
+void LineListView::updateRowTexts(int first, int last)
+{
+    const int top = std::max({first, 0, rowAtY(0)});
+    const int bottom = std::min({last, rowCount() - 1, rowAtY(viewport()->height() - 1)});
+    if (top > bottom)
+        return;
+    const RowLook look = rowLook();
+    QStyleOptionViewItem option = look.option;
+    for (int row = top; row <= bottom; ++row) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        setRowOption(look, row, option);
+        auto *texts = dynamic_cast<TextRowDelegate *>(itemDelegateForIndex(index));
+        ShownText *known = shownText(row);
+        const std::optional<QString> now =
+            texts && known ? texts->placedText(option, index) : std::nullopt;
+        if (!now) {
+            forgetShownTexts(row, row);
+            viewport()->update(visualRect(index));
+            continue;
+        }
+        // The characters that differ are drawn again; the rest already show
+        // the new text.
+        const QRect changed = texts->changedArea(option, known->text, *now);
+        known->text = *now;
+        if (!changed.isEmpty())
+            viewport()->update(changed);
     }
 }

@@ -2,6 +2,9 @@
 
 #include <QListView>
 
+#include <optional>
+#include <vector>
+
 // The line list's view. Every row has the size of the last, as in a
 // QListView with uniform item sizes, so a row's place is plain arithmetic: a
 // change to the list, a scroll or a selection costs the same for a million
@@ -27,6 +30,13 @@ public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
     void doItemsLayout() override;
+    void reset() override;
+
+    // Draws again the rows from `first` to `last` that are in view, whose
+    // text changed without the model saying so (a row that names a line
+    // number when lines came or went). Where a row's text places its glyphs
+    // (TextRowDelegate), only the characters that changed are drawn again.
+    void updateRowTexts(int first, int last);
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -51,6 +61,29 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // What every row's drawing starts from, taken once for a paint.
+    struct RowLook
+    {
+        QStyleOptionViewItem option;
+        QModelIndex current;
+        QModelIndex hover;
+        bool focus = false;
+        int maxWidth = 0;
+    };
+    // A row in view whose text places its glyphs, and the text it shows.
+    struct ShownText
+    {
+        int row;
+        QString text;
+    };
+
+    RowLook rowLook() const;
+    // The option a row is drawn with.
+    void setRowOption(const RowLook &look, int row, QStyleOptionViewItem &option) const;
+    // After a paint of (part of) a row: what it now shows, as far as known.
+    void noteShownText(int row, const std::optional<QString> &text, bool wholeRow);
+    ShownText *shownText(int row);
+    void forgetShownTexts(int first, int last);
     void rowsRemovedFromModel(const QModelIndex &parent, int first, int last);
     // Rows from `first` on moved by `rowDelta` rows (negative: removed).
     void followRowCountChange(int first, int rowDelta);
@@ -78,4 +111,5 @@ private:
     bool scrollsPerItem() const { return verticalScrollMode() == ScrollPerItem; }
 
     mutable QSize m_itemSize; // of the last row; empty until asked
+    std::vector<ShownText> m_shownTexts;
 };

@@ -1,7 +1,27 @@
 #include "ui/controls/SteadyLabel.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace {
+
+// One line of Latin-1 text, which the style lays out as one line too, with
+// something to see: a text of spaces shows nothing of how either way draws.
+bool isPlainLine(const QString &text)
+{
+    const bool latin1Line = std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return code >= 0x20 && code < 0x100 && !(code >= 0x7F && code < 0xA0);
+    });
+    return latin1Line &&
+           std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+}
+
+} // namespace
 
 SteadyLabel::SteadyLabel(QWidget *parent) : QWidget(parent)
 {
@@ -30,6 +50,61 @@ QSize SteadyLabel::minimumSizeHint() const
 void SteadyLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    m_drawnStraight = isPlainLine(m_text) && drawsAsTheStyle();
+    if (m_drawnStraight)
+        drawStraight(painter);
+    else
+        drawAsTheStyle(painter);
+}
+
+void SteadyLabel::drawAsTheStyle(QPainter &painter) const
+{
     style()->drawItemText(&painter, contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, palette(),
                           isEnabled(), m_text, foregroundRole());
+}
+
+void SteadyLabel::drawStraight(QPainter &painter) const
+{
+    // Where the style's paragraph puts its one line: below the font's
+    // leading, rounded up to a whole pixel, and centred in the height, its
+    // top on the 1/64 pixel grid the layout counts in.
+    const QRect area = contentsRect();
+    const QFontMetricsF metrics(font());
+    const qreal top = qCeil(metrics.leading());
+    const qreal lineHeight = top + metrics.ascent() + metrics.descent();
+    const qreal lineTop = qRound((area.y() + (area.height() - lineHeight) / 2) * 64) / 64.0;
+    painter.setClipRect(area);
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    painter.drawText(QPointF(area.x(), lineTop + top + metrics.ascent()), m_text);
+}
+
+bool SteadyLabel::drawsAsTheStyle()
+{
+    if (m_keyedFont != font() || m_fontKey.isEmpty()) {
+        m_keyedFont = font();
+        m_fontKey = m_keyedFont.key();
+    }
+    const Kind kind{style(), m_fontKey, palette().color(foregroundRole()).rgba(),
+                    contentsRect().height()};
+    const auto known = m_straightAsTheStyle.find(kind);
+    if (known != m_straightAsTheStyle.end())
+        return known->second;
+
+    const QSize room = size().expandedTo(QSize(1, 1));
+    const auto drawn = [&](bool straight) {
+        QImage image(room, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setFont(font());
+        if (straight)
+            drawStraight(painter);
+        else
+            drawAsTheStyle(painter);
+        return image;
+    };
+    const bool same = drawn(true) == drawn(false);
+    if (m_straightAsTheStyle.size() >= kKindsKept)
+        m_straightAsTheStyle.clear();
+    m_straightAsTheStyle.emplace(kind, same);
+    return same;
 }

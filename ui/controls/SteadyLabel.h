@@ -1,11 +1,23 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
+
+#include <map>
+#include <tuple>
+
+class QPainter;
+class QStyle;
 
 // A line of text that changes often, drawn as a label draws it. A new text is
 // drawn again and nothing more: a QLabel's has the layout it sits in work out
 // every size in the window again. Its width is what the layout gives it.
+//
+// The style lays a label's text out as a paragraph, which takes longer than
+// drawing it; a line of plain text is drawn straight at its baseline instead,
+// where that draws what the style draws: the first text of each kind
+// (style, font, colour, height) is drawn both ways and compared.
 class SteadyLabel : public QWidget
 {
 public:
@@ -14,6 +26,9 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
 
+    // Whether the last paint drew the text straight, not through the style.
+    bool drawnStraight() const { return m_drawnStraight; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -21,5 +36,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    using Kind = std::tuple<const QStyle *, QString, QRgb, int>;
+
+    void drawAsTheStyle(QPainter &painter) const;
+    void drawStraight(QPainter &painter) const;
+    bool drawsAsTheStyle();
+
     QString m_text;
+    bool m_drawnStraight = false;
+    static constexpr std::size_t kKindsKept = 16;
+    std::map<Kind, bool> m_straightAsTheStyle;
+    // The font whose key was made last.
+    QFont m_keyedFont;
+    QString m_fontKey;
 };

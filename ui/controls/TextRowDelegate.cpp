@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,26 +27,149 @@ void drawFocus(QStyle *style, QPainter *painter, const QStyleOptionViewItem &opt
     style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
 }
 
+QStyle *styleOf(const QStyleOptionViewItem &option)
+{
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+// A row without text to draw is no proof of how the text of the rows of its
+// kind is drawn; it is quickly drawn by the style.
+bool hasText(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+}
+
+// The character elision ends a row with.
+constexpr char16_t kEllipsis = 0x2026;
+
 } // namespace
 
 void TextRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
-    // A row without text to draw is no proof of how the text of the rows of
-    // its kind is drawn; it is quickly drawn by the style.
-    const bool hasText = !index.data(Qt::DisplayRole).toString().trimmed().isEmpty();
-    if (hasText && drawsAsTheStyle(option, index))
-        paintShort(painter, option, index);
-    else
-        QStyledItemDelegate::paint(painter, option, index);
+    paintExposed(painter, option, index, option.rect);
 }
 
-bool TextRowDelegate::drawsAsTheStyle(const QStyleOptionViewItem &option,
-                                      const QModelIndex &index) const
+QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QWidget *widget = option.widget;
-    const QStyle *style = widget ? widget->style() : QApplication::style();
-    const Kind kind{style, option.font.key(), option.palette.cacheKey(),
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const Widths *widths = widthsOf(option.font);
+    // Text alone, on one line: no icon, check box, font or size of its own,
+    // no wrapping, and no trailing space, which a line's width leaves out.
+    const bool textAlone =
+        widths && !text.isEmpty() && !text.back().isSpace() &&
+        std::all_of(text.begin(), text.end(),
+                    [widths](QChar c) {
+                        return c.unicode() < widths->advance.size() &&
+                               widths->advance[c.unicode()] > 0;
+                    }) &&
+        !(option.features & QStyleOptionViewItem::WrapText) &&
+        !index.data(Qt::DecorationRole).isValid() && !index.data(Qt::CheckStateRole).isValid() &&
+        !index.data(Qt::FontRole).isValid() && !index.data(Qt::SizeHintRole).isValid();
+    if (!textAlone)
+        return QStyledItemDelegate::sizeHint(option, index);
+
+    const SizeKind kind{styleOf(option),
+                        keyOf(option.font),
+                        static_cast<int>(option.features),
+                        option.decorationSize.width(),
+                        option.decorationSize.height(),
+                        static_cast<int>(option.decorationPosition)};
+    if (m_sizes.size() >= kKindsKept && m_sizes.find(kind) == m_sizes.end())
+        m_sizes.clear();
+    LearnedSize &learned = m_sizes[kind];
+    const int width = qCeil(widthOf(*widths, text, 0, text.size()));
+    using State = LearnedSize::State;
+    if (learned.state == State::Held)
+        return {width + learned.extraWidth, learned.height};
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (learned.state == State::Unknown) {
+        learned = {State::SeenOnce, width, size.width() - width, size.height()};
+    } else if (learned.state == State::SeenOnce && width != learned.firstWidth) {
+        const bool held = size == QSize(width + learned.extraWidth, learned.height);
+        learned.state = held ? State::Held : State::Refused;
+    }
+    return size;
+}
+
+std::optional<QString> TextRowDelegate::paintExposed(QPainter *painter,
+                                                     const QStyleOptionViewItem &option,
+                                                     const QModelIndex &index,
+                                                     const QRect &exposed) const
+{
+    const Look look = lookOf(option, index);
+    if (!look.shortWay) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return std::nullopt;
+    }
+    paintShort(painter, option, look.shown, look.widths, exposed);
+    if (!look.widths)
+        return std::nullopt;
+    return look.shown;
+}
+
+std::optional<QString> TextRowDelegate::placedText(const QStyleOptionViewItem &option,
+                                                   const QModelIndex &index) const
+{
+    const Look look = lookOf(option, index);
+    if (!look.shortWay || !look.widths)
+        return std::nullopt;
+    return look.shown;
+}
+
+QRect TextRowDelegate::changedArea(const QStyleOptionViewItem &option, const QString &was,
+                                   const QString &now) const
+{
+    if (was == now)
+        return {};
+    const Widths *widths = widthsOf(option.font);
+    if (!widths)
+        return option.rect;
+    const auto common = static_cast<qsizetype>(
+        std::mismatch(was.begin(), was.begin() + std::min(was.size(), now.size()), now.begin())
+            .first -
+        was.begin());
+    const qsizetype longer = std::max(was.size(), now.size());
+    // What follows the change stays where it was only where both texts are
+    // as long and the characters that differ as wide.
+    qsizetype end = longer;
+    if (was.size() == now.size()) {
+        while (end > common && was[end - 1] == now[end - 1])
+            --end;
+        if (widthOf(*widths, was, common, end) != widthOf(*widths, now, common, end))
+            end = longer;
+    }
+    const QRect text = textRect(option);
+    const qreal left = text.left() + widthOf(*widths, was, 0, common) - widths->reach;
+    // The last character may be drawn from another font (an elision's
+    // ellipsis): a change that reaches it runs to the end of the row.
+    const qreal right = end == longer ? option.rect.right()
+                                      : text.left() + widthOf(*widths, was, 0, end) + widths->reach;
+    const QRect area(QPoint(qFloor(left), option.rect.top()),
+                     QPoint(qCeil(right), option.rect.bottom()));
+    return area & option.rect;
+}
+
+TextRowDelegate::Look TextRowDelegate::lookOf(const QStyleOptionViewItem &option,
+                                              const QModelIndex &index) const
+{
+    Look look;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!hasText(text) || !drawsAsTheStyle(option, index, text))
+        return look;
+    look.shortWay = true;
+    look.widths = widthsOf(option.font);
+    look.shown = shownText(option, text, look.widths);
+    if (look.widths && !isPlaced(*look.widths, look.shown))
+        look.widths = nullptr;
+    return look;
+}
+
+bool TextRowDelegate::drawsAsTheStyle(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                      const QString &text) const
+{
+    const QStyle *style = styleOf(option);
+    const Kind kind{style, keyOf(option.font), option.palette.cacheKey(),
                     static_cast<int>(option.state)};
     const auto known = m_drawsAsTheStyle.find(kind);
     if (known != m_drawsAsTheStyle.end())
@@ -57,7 +183,8 @@ bool TextRowDelegate::drawsAsTheStyle(const QStyleOptionViewItem &option,
         image.fill(Qt::transparent);
         QPainter painter(&image);
         if (shortWay)
-            paintShort(&painter, atOrigin, index);
+            paintShort(&painter, atOrigin, shownText(atOrigin, text, nullptr), nullptr,
+                       atOrigin.rect);
         else
             QStyledItemDelegate::paint(&painter, atOrigin, index);
         return image;
@@ -72,30 +199,153 @@ bool TextRowDelegate::drawsAsTheStyle(const QStyleOptionViewItem &option,
 }
 
 void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const
+                                 const QString &shown, const Widths *widths,
+                                 const QRect &exposed) const
 {
     const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
+    QStyle *style = styleOf(option);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
 
     const QPalette::ColorGroup group = colorGroup(option.state);
     const bool selected = option.state & QStyle::State_Selected;
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    const QRect text = textRect(option);
     // The metrics the view hands over are its widget's, without the font
     // strategy the view may have set for its rows.
     const QFontMetrics metrics(option.font);
-    const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                            option.textElideMode, textRect.width());
     painter->save();
     painter->setFont(option.font);
     painter->setPen(
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    const int baseline =
-        textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
-    painter->drawText(QPoint(textRect.left(), baseline), text);
+    const int baseline = text.top() + (text.height() - metrics.height()) / 2 + metrics.ascent();
+    if (widths && (exposed.left() > text.left() || exposed.right() < text.right())) {
+        // Only the characters whose glyphs can reach the part shown, each
+        // drawn where it stands in the whole text.
+        qsizetype first = 0;
+        qreal x = text.left();
+        qreal firstX = x;
+        qsizetype end = 0;
+        for (; end < shown.size(); ++end) {
+            if (x - widths->reach > exposed.right())
+                break;
+            const char16_t code = shown.at(end).unicode();
+            const qreal next = code < widths->advance.size() ? x + widths->advance[code] : x;
+            // The last character may be an ellipsis of another font, which
+            // reaches further than its place says.
+            const bool last = end + 1 == shown.size();
+            if (!last && next + widths->reach < exposed.left()) {
+                first = end + 1;
+                firstX = next;
+            }
+            x = next;
+        }
+        if (first < end)
+            painter->drawText(QPointF(firstX, baseline), shown.mid(first, end - first));
+    } else {
+        painter->drawText(QPoint(text.left(), baseline), shown);
+    }
     painter->restore();
 
     if (option.state & QStyle::State_HasFocus)
         drawFocus(style, painter, option, group);
+}
+
+const QString &TextRowDelegate::keyOf(const QFont &font) const
+{
+    // Every row of a view has the same font, whose key takes longer to make
+    // than a row takes to draw.
+    if (!m_keyedFont || !(*m_keyedFont == font)) {
+        m_keyedFont = font;
+        m_fontKey = font.key();
+    }
+    return m_fontKey;
+}
+
+QRect TextRowDelegate::textRect(const QStyleOptionViewItem &option)
+{
+    const int margin =
+        styleOf(option)->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    return option.rect.adjusted(margin, 0, -margin, 0);
+}
+
+QString TextRowDelegate::shownText(const QStyleOptionViewItem &option, const QString &text,
+                                   const Widths *widths) const
+{
+    const QRect rect = textRect(option);
+    // A text of placed characters that fits is drawn whole; that needs no
+    // layout.
+    if (widths && isPlaced(*widths, text) && widthOf(*widths, text, 0, text.size()) <= rect.width())
+        return text;
+    return QFontMetrics(option.font).elidedText(text, option.textElideMode, rect.width());
+}
+
+bool TextRowDelegate::isPlaced(const Widths &widths, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text.at(i).unicode();
+        if (code < widths.advance.size() && widths.advance[code] > 0)
+            continue;
+        // An elision's ellipsis, last, moves no other character.
+        if (code == kEllipsis && i + 1 == text.size())
+            continue;
+        return false;
+    }
+    return true;
+}
+
+qreal TextRowDelegate::widthOf(const Widths &widths, const QString &text, qsizetype from,
+                               qsizetype to)
+{
+    qreal width = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t code = text.at(i).unicode();
+        if (code < widths.advance.size())
+            width += widths.advance[code];
+    }
+    return width;
+}
+
+const TextRowDelegate::Widths *TextRowDelegate::widthsOf(const QFont &font) const
+{
+    const QString &key = keyOf(font);
+    auto known = m_widths.find(key);
+    if (known == m_widths.end()) {
+        if (m_widths.size() >= kKindsKept)
+            m_widths.clear();
+        known = m_widths.emplace(key, measureWidths(font)).first;
+    }
+    return known->second ? &*known->second : nullptr;
+}
+
+std::optional<TextRowDelegate::Widths> TextRowDelegate::measureWidths(const QFont &font)
+{
+    // Shaping and kerning move a character by the ones beside it.
+    if (font.kerning() || !(font.styleStrategy() & QFont::PreferNoShaping))
+        return std::nullopt;
+    const QFontMetricsF metrics(font);
+    Widths widths;
+    QString sample;
+    qreal sampleWidth = 0;
+    qreal overhang = 0;
+    for (int code = 0x20; code < 0x100; ++code) {
+        // Control characters, and the soft hyphen, which takes no room
+        // within a line.
+        if ((code >= 0x7F && code < 0xA0) || code == 0xAD)
+            continue;
+        const QChar character(code);
+        const qreal advance = metrics.horizontalAdvance(character);
+        if (!metrics.inFont(character) || !(advance > 0))
+            continue;
+        widths.advance[static_cast<std::size_t>(code)] = advance;
+        sample += character;
+        sampleWidth += advance;
+        overhang =
+            std::max({overhang, -metrics.leftBearing(character), -metrics.rightBearing(character)});
+    }
+    // Spacing between letters or words would set the characters apart.
+    if (sample.isEmpty() || metrics.horizontalAdvance(sample) != sampleWidth)
+        return std::nullopt;
+    // Two pixels more for the edges an antialiased glyph blends into, which
+    // a screen's subpixel filter widens.
+    widths.reach = qCeil(overhang) + 2;
+    return widths;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QStyledItemDelegate>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <tuple>
 
 class QStyle;
@@ -18,6 +21,12 @@ class QStyle;
 // of each kind (selected, focused, under the pointer...) that has text is
 // drawn both ways and compared, and where they differ, rows of that kind are
 // left to the style.
+//
+// Drawn without shaping or kerning, each character of a row drawn the short
+// way takes its own width whatever stands beside it, so the row's text says
+// where each of its glyphs is: a change to a few characters (a line number
+// renumbered, its digits as wide as the old ones) is drawn again where those
+// characters are, and a part of a row with only the glyphs that reach it.
 class TextRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -25,14 +34,85 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // A row of text whose characters have their widths is as wide as they
+    // are and a margin, as high as the font's rows: both are learned from
+    // the style's own answer for one text and held to it for a second. A
+    // list takes the size of its last row after every change at its end,
+    // which the style works out by laying the text out.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Paints the row as paint() does, where only `exposed` of it is shown
+    // (the painter is clipped to it): glyphs that cannot reach it are left
+    // out. Returns what placedText() gives for the row.
+    std::optional<QString> paintExposed(QPainter *painter, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index, const QRect &exposed) const;
+    // The text of a row whose glyphs' places its characters give, as drawn
+    // (elided to the row); none for a row drawn any other way.
+    std::optional<QString> placedText(const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const;
+    // The part of such a row where two of its texts (placedText's) differ:
+    // where their characters differ and as far as the glyphs there reach.
+    // Empty when they are the same.
+    QRect changedArea(const QStyleOptionViewItem &option, const QString &was,
+                      const QString &now) const;
 
 private:
-    bool drawsAsTheStyle(const QStyleOptionViewItem &option, const QModelIndex &index) const;
-    void paintShort(QPainter *painter, const QStyleOptionViewItem &option,
-                    const QModelIndex &index) const;
+    // A font's Latin-1 characters with a width of their own (none: 0), and
+    // how far a glyph's ink reaches past its width.
+    struct Widths
+    {
+        std::array<qreal, 256> advance{};
+        int reach = 0;
+    };
+
+    // How a row is drawn: the short way, with the text it shows and its
+    // font's widths when its characters have theirs, or the style's way.
+    struct Look
+    {
+        bool shortWay = false;
+        QString shown;
+        const Widths *widths = nullptr;
+    };
+
+    Look lookOf(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    bool drawsAsTheStyle(const QStyleOptionViewItem &option, const QModelIndex &index,
+                         const QString &text) const;
+    void paintShort(QPainter *painter, const QStyleOptionViewItem &option, const QString &shown,
+                    const Widths *widths, const QRect &exposed) const;
+    // The font's widths; none where the text around a character moves it
+    // (shaping, kerning, spacing between letters or words).
+    const Widths *widthsOf(const QFont &font) const;
+    const QString &keyOf(const QFont &font) const;
+    static std::optional<Widths> measureWidths(const QFont &font);
+    // Whether every character of `text` has a width of its own (but an
+    // elision's ellipsis, last).
+    static bool isPlaced(const Widths &widths, const QString &text);
+    // The width of text[from, to); the characters have their widths.
+    static qreal widthOf(const Widths &widths, const QString &text, qsizetype from, qsizetype to);
+    static QRect textRect(const QStyleOptionViewItem &option);
+    // The row's text elided to its width, as paintShort draws it.
+    QString shownText(const QStyleOptionViewItem &option, const QString &text,
+                      const Widths *widths) const;
+
+    // What the style's size of a row of text adds to the text's width, for
+    // rows of one kind (style, font, features).
+    struct LearnedSize
+    {
+        enum class State { Unknown, SeenOnce, Held, Refused } state = State::Unknown;
+        int firstWidth = 0;
+        int extraWidth = 0;
+        int height = 0;
+    };
+    using SizeKind = std::tuple<const QStyle *, QString, int, int, int, int>;
 
     // A row's kind: its style, font, colours and state.
     using Kind = std::tuple<const QStyle *, QString, qint64, int>;
     static constexpr std::size_t kKindsKept = 64;
     mutable std::map<Kind, bool> m_drawsAsTheStyle;
+    // By font key; none for a font whose characters move with the text.
+    mutable std::map<QString, std::optional<Widths>> m_widths;
+    mutable std::map<SizeKind, LearnedSize> m_sizes;
+    // The font whose key was made last.
+    mutable std::optional<QFont> m_keyedFont;
+    mutable QString m_fontKey;
 };

@@ -518,13 +518,9 @@ void DeckCheckWindow::updateRowsFrom(std::size_t firstRow)
     const int rows = m_problems->rowCount();
     if (firstRow >= static_cast<std::size_t>(rows))
         return;
-    QWidget *viewport = m_list->viewport();
-    const int top =
-        std::max(0, m_list->visualRect(m_problems->index(static_cast<int>(firstRow))).top());
-    const int bottom =
-        std::min(viewport->height() - 1, m_list->visualRect(m_problems->index(rows - 1)).bottom());
-    if (top <= bottom)
-        viewport->update(QRect(0, top, viewport->width(), bottom - top + 1));
+    // A renumbered row differs in its line numbers alone: the list draws
+    // again only the characters that changed.
+    m_list->updateRowTexts(static_cast<int>(firstRow), rows - 1);
 }
 
 void DeckCheckWindow::reselect(bool scroll)

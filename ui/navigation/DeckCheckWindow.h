@@ -109,9 +109,9 @@ private:
     int rowOf(const FollowedProblem &followed) const;
     // Puts the current row back on the followed problem.
     void reselect(bool scroll);
-    // Draws again the rows from `firstRow` on that are in sight. The view
-    // itself moves the rows below an inserted or removed one and draws what
-    // that uncovers.
+    // Draws again what changed in the rows from `firstRow` on that are in
+    // sight. The view itself moves the rows below an inserted or removed one
+    // and draws what that uncovers.
     void updateRowsFrom(std::size_t firstRow);
     void showSummary();
 
