@@ -175,16 +175,29 @@ void PrintTo(const TextChange &change, std::ostream *out)
 const QString kLongReason = " note, the compiler accepts it: second descriptor for L0010 (the "
                             "first is line 3), by the card layout a comment, not an item";
 
-class RowTextUpdateTest : public testing::TestWithParam<std::tuple<TextChange, bool>>
+// The line list's fixed-pitch face, a proportional one, and the
+// application's own, which the Deck Check list has.
+enum class Face { FixedPitch, Proportional, TheApplications };
+
+void PrintTo(Face face, std::ostream *out)
+{
+    const char *const names[] = {"fixed pitch", "proportional", "the application's"};
+    *out << names[static_cast<int>(face)];
+}
+
+class RowTextUpdateTest : public testing::TestWithParam<std::tuple<TextChange, Face>>
 {
 protected:
     void SetUp() override
     {
-        QFont font = std::get<1>(GetParam())
-                         ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                         : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPixelSize(13);
-        view.setFont(font);
+        const Face face = std::get<1>(GetParam());
+        if (face != Face::TheApplications) {
+            QFont font = face == Face::FixedPitch
+                             ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                             : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+            font.setPixelSize(13);
+            view.setFont(font);
+        }
         view.setModel(&model);
         view.setSelectionMode(QAbstractItemView::SingleSelection);
         view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -256,8 +269,9 @@ protected:
 TEST_P(RowTextUpdateTest, DrawsAgainWhatChangedAndTheScreenShowsTheNewText)
 {
     const TextChange &change = std::get<0>(GetParam());
-    const TextChange::Drawn expected =
-        std::get<1>(GetParam()) ? change.drawnInFixedPitch.value_or(change.drawn) : change.drawn;
+    const TextChange::Drawn expected = std::get<1>(GetParam()) == Face::FixedPitch
+                                           ? change.drawnInFixedPitch.value_or(change.drawn)
+                                           : change.drawn;
     // The row changed in each state: plain, and selected with the focus.
     for (const int row : {0, 1}) {
         SCOPED_TRACE(row == 0 ? "a plain row" : "the current row");
@@ -305,6 +319,13 @@ TEST_P(RowTextUpdateTest, DrawsAgainWhatChangedAndTheScreenShowsTheNewText)
     }
 }
 
+std::string nameOfChange(const testing::TestParamInfo<std::tuple<TextChange, Face>> &param)
+{
+    const char *const faces[] = {"_FixedPitch", "_Proportional", "_TheApplicationsFace"};
+    return std::string(std::get<0>(param.param).name) +
+           faces[static_cast<int>(std::get<1>(param.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, RowTextUpdateTest,
     testing::Combine(
@@ -329,11 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
                        TextChange::Drawn::TheWholeRow},
             TextChange{"NoChange", "Line 3: the same", "Line 3: the same",
                        TextChange::Drawn::Nothing}),
-        testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<TextChange, bool>> &param) {
-        return std::string(std::get<0>(param.param).name) +
-               (std::get<1>(param.param) ? "_FixedPitch" : "_Proportional");
-    });
+        testing::Values(Face::FixedPitch, Face::Proportional, Face::TheApplications)),
+    nameOfChange);
 
 // A part of a row shown again (a window moved off it, a few characters
 // changed) draws only the glyphs that reach it, each where the whole text

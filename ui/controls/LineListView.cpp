@@ -39,13 +39,20 @@ void LineListView::setModel(QAbstractItemModel *newModel)
 void LineListView::initViewItemOption(QStyleOptionViewItem *option) const
 {
     QListView::initViewItemOption(option);
-    // Card lines are Latin-1 text in a fixed-pitch font, where shaping
-    // (ligatures, kerning) changes nothing on screen yet costs half the time
-    // of painting a row.
-    option->font.setStyleStrategy(
-        QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
-    // Each character keeps its column: no pair of them is drawn closer.
-    option->font.setKerning(false);
+    // One font for the rows while the view's stays: a font made afresh for
+    // each paint looks its glyphs up afresh too.
+    if (!m_rowFontOf || !(option->font == *m_rowFontOf)) {
+        m_rowFontOf = option->font;
+        m_rowFont = option->font;
+        // Card lines are Latin-1 text in a fixed-pitch font, where shaping
+        // (ligatures, kerning) changes nothing on screen yet costs half the
+        // time of painting a row.
+        m_rowFont.setStyleStrategy(
+            QFont::StyleStrategy(m_rowFont.styleStrategy() | QFont::PreferNoShaping));
+        // Each character keeps its column: no pair of them is drawn closer.
+        m_rowFont.setKerning(false);
+    }
+    option->font = m_rowFont;
 }
 
 bool LineListView::isOurRow(const QModelIndex &index) const

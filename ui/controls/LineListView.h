@@ -111,5 +111,8 @@ private:
     bool scrollsPerItem() const { return verticalScrollMode() == ScrollPerItem; }
 
     mutable QSize m_itemSize; // of the last row; empty until asked
+    // The rows' font, made from the view's.
+    mutable std::optional<QFont> m_rowFontOf;
+    mutable QFont m_rowFont;
     std::vector<ShownText> m_shownTexts;
 };

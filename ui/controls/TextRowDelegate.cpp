@@ -1,6 +1,7 @@
 #include "ui/controls/TextRowDelegate.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
@@ -159,9 +160,24 @@ TextRowDelegate::Look TextRowDelegate::lookOf(const QStyleOptionViewItem &option
         return look;
     look.shortWay = true;
     look.widths = widthsOf(option.font);
+    // A row is measured for what changed in it and then drawn: the second
+    // time its text is shown as the first.
+    const int width = textRect(option).width();
+    const QString &fontKey = keyOf(option.font);
+    for (const ShownText &recent : m_recentlyShown) {
+        if (recent.width == width && recent.elideMode == option.textElideMode &&
+            recent.text == text && recent.fontKey == fontKey) {
+            look.shown = recent.shown;
+            look.widths = recent.placed ? look.widths : nullptr;
+            return look;
+        }
+    }
     look.shown = shownText(option, text, look.widths);
     if (look.widths && !isPlaced(*look.widths, look.shown))
         look.widths = nullptr;
+    m_recentlyShown[m_nextShown] = {
+        text, fontKey, width, option.textElideMode, look.shown, look.widths != nullptr};
+    m_nextShown = (m_nextShown + 1) % m_recentlyShown.size();
     return look;
 }
 
@@ -239,7 +255,7 @@ void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &
             x = next;
         }
         if (first < end)
-            painter->drawText(QPointF(firstX, baseline), shown.mid(first, end - first));
+            drawPart(painter, *widths, shown, first, end, firstX, baseline);
     } else {
         painter->drawText(QPoint(text.left(), baseline), shown);
     }
@@ -258,6 +274,36 @@ const QString &TextRowDelegate::keyOf(const QFont &font) const
         m_fontKey = font.key();
     }
     return m_fontKey;
+}
+
+void TextRowDelegate::drawPart(QPainter *painter, const Widths &widths, const QString &shown,
+                               qsizetype first, qsizetype end, qreal x, int baseline)
+{
+    // A glyph run needs no layout of the characters; an ellipsis of another
+    // font is left to the painter's own.
+    const bool ownGlyphs =
+        widths.face.isValid() && std::all_of(shown.begin() + first, shown.begin() + end,
+                                             [](QChar c) { return c.unicode() < 256; });
+    if (!ownGlyphs) {
+        painter->drawText(QPointF(x, baseline), shown.mid(first, end - first));
+        return;
+    }
+    QList<quint32> glyphs;
+    QList<QPointF> places;
+    glyphs.reserve(end - first);
+    places.reserve(end - first);
+    qreal offset = 0;
+    for (qsizetype i = first; i < end; ++i) {
+        const char16_t code = shown.at(i).unicode();
+        glyphs.append(widths.glyph[code]);
+        places.append(QPointF(offset, 0));
+        offset += widths.advance[code];
+    }
+    QGlyphRun run;
+    run.setRawFont(widths.face);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(places);
+    painter->drawGlyphRun(QPointF(x, baseline), run);
 }
 
 QRect TextRowDelegate::textRect(const QStyleOptionViewItem &option)
@@ -316,6 +362,26 @@ const TextRowDelegate::Widths *TextRowDelegate::widthsOf(const QFont &font) cons
     return known->second ? &*known->second : nullptr;
 }
 
+void TextRowDelegate::takeGlyphs(const QFont &font, const QString &sample, Widths &widths)
+{
+    // The face the painter draws these characters in, whose glyphs are as
+    // wide as the characters measured.
+    const QRawFont face = QRawFont::fromFont(font);
+    if (!face.isValid())
+        return;
+    const QList<quint32> glyphs = face.glyphIndexesForString(sample);
+    const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
+    if (glyphs.size() != sample.size() || advances.size() != sample.size())
+        return;
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const char16_t code = sample.at(i).unicode();
+        if (glyphs[i] == 0 || advances[i].x() != widths.advance[code])
+            return;
+        widths.glyph[code] = glyphs[i];
+    }
+    widths.face = face;
+}
+
 std::optional<TextRowDelegate::Widths> TextRowDelegate::measureWidths(const QFont &font)
 {
     // Shaping and kerning move a character by the ones beside it.
@@ -347,5 +413,6 @@ std::optional<TextRowDelegate::Widths> TextRowDelegate::measureWidths(const QFon
     // Two pixels more for the edges an antialiased glyph blends into, which
     // a screen's subpixel filter widens.
     widths.reach = qCeil(overhang) + 2;
+    takeGlyphs(font, sample, widths);
     return widths;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRawFont>
 #include <QStyledItemDelegate>
 
 #include <array>
@@ -63,7 +64,15 @@ private:
     {
         std::array<qreal, 256> advance{};
         int reach = 0;
+        // The font's own glyphs, to draw a few characters at their places
+        // without laying them out; none where the font has no such face.
+        QRawFont face;
+        std::array<quint32, 256> glyph{};
     };
+
+    // Draws shown[first, end) at x, where the whole text puts it.
+    static void drawPart(QPainter *painter, const Widths &widths, const QString &shown,
+                         qsizetype first, qsizetype end, qreal x, int baseline);
 
     // How a row is drawn: the short way, with the text it shows and its
     // font's widths when its characters have theirs, or the style's way.
@@ -84,6 +93,7 @@ private:
     const Widths *widthsOf(const QFont &font) const;
     const QString &keyOf(const QFont &font) const;
     static std::optional<Widths> measureWidths(const QFont &font);
+    static void takeGlyphs(const QFont &font, const QString &sample, Widths &widths);
     // Whether every character of `text` has a width of its own (but an
     // elision's ellipsis, last).
     static bool isPlaced(const Widths &widths, const QString &text);
@@ -112,6 +122,18 @@ private:
     // By font key; none for a font whose characters move with the text.
     mutable std::map<QString, std::optional<Widths>> m_widths;
     mutable std::map<SizeKind, LearnedSize> m_sizes;
+    // The texts last shown, for the drawing that follows a measure.
+    struct ShownText
+    {
+        QString text;
+        QString fontKey;
+        int width = -1;
+        Qt::TextElideMode elideMode = Qt::ElideNone;
+        QString shown;
+        bool placed = false;
+    };
+    mutable std::array<ShownText, 4> m_recentlyShown;
+    mutable std::size_t m_nextShown = 0;
     // The font whose key was made last.
     mutable std::optional<QFont> m_keyedFont;
     mutable QString m_fontKey;

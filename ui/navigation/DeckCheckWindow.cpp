@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace {
@@ -118,10 +119,19 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
             return {};
+        // A row changed is asked for twice, for what changed in it and to
+        // draw it: the second time it is not made again.
+        for (const RecentRow &recent : m_recentRows) {
+            if (recent.row == index.row())
+                return recent.text;
+        }
         const DeckProblem problem = this->problem(index.row());
         const std::string row = msg::format(
             msg::kProblemRowFormat, std::to_string(problem.line + 1), deckProblemText(problem));
-        return QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size()));
+        QString text = QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size()));
+        m_recentRows[m_nextRecent] = {index.row(), text};
+        m_nextRecent = (m_nextRecent + 1) % m_recentRows.size();
+        return text;
     }
 
     std::size_t rows() const { return m_rows; }
@@ -149,6 +159,7 @@ public:
 
     void show(const DeckCheckState *state)
     {
+        forgetRecentRows();
         beginResetModel();
         m_state = state;
         m_found.clear();
@@ -161,6 +172,7 @@ public:
     {
         if (rows.empty())
             return;
+        forgetRecentRows();
         // A stretch's rows come after the earlier ones but for an equation's
         // refusal found at its end; those few go in where they belong.
         const std::size_t at = static_cast<std::size_t>(
@@ -183,6 +195,7 @@ public:
     // The kept check took a change: its rows in place.
     void changed(const DeckCheckState::Change &change)
     {
+        forgetRecentRows();
         const int first = static_cast<int>(change.firstRow);
         const int before = static_cast<int>(change.oldRows);
         const int after = static_cast<int>(change.newRows);
@@ -204,9 +217,19 @@ public:
     static constexpr int kNamedRows = 64;
 
 private:
+    void forgetRecentRows() { m_recentRows.fill({}); }
+
     const DeckCheckState *m_state = nullptr;
     std::vector<DeckProblem> m_found;
     std::size_t m_rows = 0;
+    // The texts of the rows asked for last, by row; any change forgets them.
+    struct RecentRow
+    {
+        int row = -1;
+        QString text;
+    };
+    mutable std::array<RecentRow, 8> m_recentRows;
+    mutable std::size_t m_nextRecent = 0;
 };
 
 // A whole-deck check on a copy of the deck, off the window's thread. The
@@ -509,7 +532,14 @@ void DeckCheckWindow::lineChanged(Edit edit, int row)
     // descriptor the first one's new place: those in sight are drawn again.
     if (change.renumbered || change.oldRows != 0 || change.newRows != 0)
         updateRowsFrom(change.firstRow);
-    reselect(false);
+    // The rows before the change are as they were: a current row among them
+    // stays on its problem.
+    const bool currentBefore =
+        m_followed && !m_followed->lineRemoved && m_followed->line < change.first &&
+        m_list->currentIndex().isValid() &&
+        static_cast<std::size_t>(m_list->currentIndex().row()) < change.firstRow;
+    if (!currentBefore)
+        reselect(false);
     showSummary();
 }
 
