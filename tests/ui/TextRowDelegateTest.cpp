@@ -162,15 +162,11 @@ struct TextChange
     QString after;
     // How far the part drawn again may reach across the row: a few
     // characters, or to the end of the row from where it changes; in a
-    // proportional face, and where it differs, in a fixed-pitch one.
+    // proportional face, and where it differs, in one whose characters are
+    // all as wide.
     enum class Drawn { Nothing, AFewCharacters, ToTheEnd, TheWholeRow } drawn;
     std::optional<Drawn> drawnInFixedPitch = std::nullopt;
 };
-
-void PrintTo(const TextChange &change, std::ostream *out)
-{
-    *out << change.name;
-}
 
 const QString kLongReason = " note, the compiler accepts it: second descriptor for L0010 (the "
                             "first is line 3), by the card layout a comment, not an item";
@@ -185,12 +181,12 @@ void PrintTo(Face face, std::ostream *out)
     *out << names[static_cast<int>(face)];
 }
 
-class RowTextUpdateTest : public testing::TestWithParam<std::tuple<TextChange, Face>>
+class RowTextUpdateTest : public testing::TestWithParam<Face>
 {
 protected:
     void SetUp() override
     {
-        const Face face = std::get<1>(GetParam());
+        const Face face = GetParam();
         if (face != Face::TheApplications) {
             QFont font = face == Face::FixedPitch
                              ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
@@ -232,6 +228,19 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // A window system may draw the window again a while after it showed or
+    // was grabbed (Wine does): what the view draws is watched only once
+    // nothing more comes.
+    void waitUntilNothingIsDrawn()
+    {
+        for (int wait = 0; wait < 100; ++wait) {
+            paints.painted = QRegion();
+            QTest::qWait(30);
+            if (paints.painted.isEmpty())
+                return;
+        }
+    }
+
     QImage onScreen()
     {
         settle();
@@ -261,17 +270,54 @@ protected:
         }
     };
 
+    void expectDrawnAgainAsItChanged(const TextChange &change);
+
     QStringListModel model;
     LineListView view;
     PaintLog paints;
 };
 
+// The changes each face is put through.
+std::vector<TextChange> textChanges()
+{
+    return {
+        TextChange{"LineRenumbered", "Line 41: columns 80-86 would be dropped",
+                   "Line 42: columns 80-86 would be dropped", TextChange::Drawn::AFewCharacters},
+        TextChange{"ElidedRowRenumbered", "Line 7:" + kLongReason, "Line 8:" + kLongReason,
+                   TextChange::Drawn::AFewCharacters},
+        TextChange{"NumberGrowsADigit", "Line 99: columns 80-86 would be dropped",
+                   "Line 100: columns 80-86 would be dropped", TextChange::Drawn::ToTheEnd},
+        TextChange{"ElidedRowGrowsADigit", "Line 9:" + kLongReason, "Line 10:" + kLongReason,
+                   TextChange::Drawn::ToTheEnd},
+        TextChange{"CharactersOfOtherWidths", "Line 5: iiii would be dropped",
+                   "Line 5: WWWW would be dropped", TextChange::Drawn::ToTheEnd,
+                   TextChange::Drawn::AFewCharacters},
+        TextChange{"ChangeHiddenByTheElision", "Line 7:" + kLongReason,
+                   "Line 7:" + kLongReason.chopped(4) + "ITEM", TextChange::Drawn::Nothing},
+        TextChange{"Latin1Bytes", "Line 3: \u00b0C \u00b5m \u00e9t\u00e9",
+                   "Line 4: \u00b0C \u00b5m \u00e9t\u00e9", TextChange::Drawn::AFewCharacters},
+        TextChange{"CharacterOutsideLatin1", "Line 3: \u2192 here", "Line 4: \u2192 here",
+                   TextChange::Drawn::TheWholeRow},
+        TextChange{"NoChange", "Line 3: the same", "Line 3: the same", TextChange::Drawn::Nothing}};
+}
+
 TEST_P(RowTextUpdateTest, DrawsAgainWhatChangedAndTheScreenShowsTheNewText)
 {
-    const TextChange &change = std::get<0>(GetParam());
-    const TextChange::Drawn expected = std::get<1>(GetParam()) == Face::FixedPitch
-                                           ? change.drawnInFixedPitch.value_or(change.drawn)
-                                           : change.drawn;
+    for (const TextChange &change : textChanges()) {
+        SCOPED_TRACE(change.name);
+        expectDrawnAgainAsItChanged(change);
+    }
+}
+
+void RowTextUpdateTest::expectDrawnAgainAsItChanged(const TextChange &change)
+{
+    // A face whose characters are all as wide (a fixed-pitch one, where the
+    // platform has one) keeps more of a row in place.
+    const QFontMetricsF metrics(view.font());
+    const bool onePitch =
+        metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W'));
+    const TextChange::Drawn expected =
+        onePitch ? change.drawnInFixedPitch.value_or(change.drawn) : change.drawn;
     // The row changed in each state: plain, and selected with the focus.
     for (const int row : {0, 1}) {
         SCOPED_TRACE(row == 0 ? "a plain row" : "the current row");
@@ -279,6 +325,14 @@ TEST_P(RowTextUpdateTest, DrawsAgainWhatChangedAndTheScreenShowsTheNewText)
         rows[row] = change.before;
         showRows(rows);
         ASSERT_EQ(onScreen(), drawnAfresh());
+        waitUntilNothingIsDrawn();
+        // A style that draws a selected row its own way (the native Windows
+        // one) has it drawn again whole.
+        const bool placed = view.placedText(row).has_value();
+        TextChange::Drawn drawnAs = expected;
+        if (!placed)
+            drawnAs = change.before == change.after ? TextChange::Drawn::Nothing
+                                                    : TextChange::Drawn::TheWholeRow;
 
         changeSilently(row, change.after);
         paints.painted = QRegion();
@@ -299,7 +353,7 @@ TEST_P(RowTextUpdateTest, DrawsAgainWhatChangedAndTheScreenShowsTheNewText)
 
         const QRect rowRect = view.visualRect(model.index(row));
         EXPECT_TRUE(drewNothing || rowRect.contains(drawn)) << "only the row is drawn again";
-        switch (expected) {
+        switch (drawnAs) {
         case TextChange::Drawn::Nothing:
             EXPECT_TRUE(drewNothing);
             break;
@@ -319,39 +373,16 @@ TEST_P(RowTextUpdateTest, DrawsAgainWhatChangedAndTheScreenShowsTheNewText)
     }
 }
 
-std::string nameOfChange(const testing::TestParamInfo<std::tuple<TextChange, Face>> &param)
+std::string nameOfFace(const testing::TestParamInfo<Face> &param)
 {
-    const char *const faces[] = {"_FixedPitch", "_Proportional", "_TheApplicationsFace"};
-    return std::string(std::get<0>(param.param).name) +
-           faces[static_cast<int>(std::get<1>(param.param))];
+    const char *const faces[] = {"FixedPitch", "Proportional", "TheApplicationsFace"};
+    return faces[static_cast<int>(param.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, RowTextUpdateTest,
-    testing::Combine(
-        testing::Values(
-            TextChange{"LineRenumbered", "Line 41: columns 80-86 would be dropped",
-                       "Line 42: columns 80-86 would be dropped",
-                       TextChange::Drawn::AFewCharacters},
-            TextChange{"ElidedRowRenumbered", "Line 7:" + kLongReason, "Line 8:" + kLongReason,
-                       TextChange::Drawn::AFewCharacters},
-            TextChange{"NumberGrowsADigit", "Line 99: columns 80-86 would be dropped",
-                       "Line 100: columns 80-86 would be dropped", TextChange::Drawn::ToTheEnd},
-            TextChange{"ElidedRowGrowsADigit", "Line 9:" + kLongReason, "Line 10:" + kLongReason,
-                       TextChange::Drawn::ToTheEnd},
-            TextChange{"CharactersOfOtherWidths", "Line 5: iiii would be dropped",
-                       "Line 5: WWWW would be dropped", TextChange::Drawn::ToTheEnd,
-                       TextChange::Drawn::AFewCharacters},
-            TextChange{"ChangeHiddenByTheElision", "Line 7:" + kLongReason,
-                       "Line 7:" + kLongReason.chopped(4) + "ITEM", TextChange::Drawn::Nothing},
-            TextChange{"Latin1Bytes", "Line 3: \u00b0C \u00b5m \u00e9t\u00e9",
-                       "Line 4: \u00b0C \u00b5m \u00e9t\u00e9", TextChange::Drawn::AFewCharacters},
-            TextChange{"CharacterOutsideLatin1", "Line 3: \u2192 here", "Line 4: \u2192 here",
-                       TextChange::Drawn::TheWholeRow},
-            TextChange{"NoChange", "Line 3: the same", "Line 3: the same",
-                       TextChange::Drawn::Nothing}),
-        testing::Values(Face::FixedPitch, Face::Proportional, Face::TheApplications)),
-    nameOfChange);
+INSTANTIATE_TEST_SUITE_P(Faces, RowTextUpdateTest,
+                         testing::Values(Face::FixedPitch, Face::Proportional,
+                                         Face::TheApplications),
+                         nameOfFace);
 
 // A part of a row shown again (a window moved off it, a few characters
 // changed) draws only the glyphs that reach it, each where the whole text

@@ -576,10 +576,12 @@ void LineListView::paintEvent(QPaintEvent *event)
         }
         const bool wholeRow = exposedArea == qint64(inView.width()) * inView.height();
         QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
-        if (auto *texts = dynamic_cast<TextRowDelegate *>(delegate))
+        if (auto *texts = dynamic_cast<TextRowDelegate *>(delegate)) {
             noteShownText(row, texts->paintExposed(&painter, option, index, exposed), wholeRow);
-        else
+        } else {
             delegate->paint(&painter, option, index);
+            forgetShownTexts(row, row);
+        }
     };
     int next = 0; // spans can overlap; no row is painted twice
     for (const auto &[first, last] : spans) {
@@ -596,19 +598,19 @@ LineListView::ShownText *LineListView::shownText(int row)
     return found == m_shownTexts.end() ? nullptr : &*found;
 }
 
-void LineListView::noteShownText(int row, const std::optional<QString> &text, bool wholeRow)
+void LineListView::noteShownText(int row, const TextRowDelegate::Shown &shown, bool wholeRow)
 {
     ShownText *known = shownText(row);
-    if (wholeRow && text) {
+    if (wholeRow) {
         if (known)
-            known->text = *text;
+            *known = {row, shown.text, shown.placed};
         else
-            m_shownTexts.push_back({row, *text});
+            m_shownTexts.push_back({row, shown.text, shown.placed});
         return;
     }
-    // A part of a row drawn with the text already known leaves it known;
-    // with another, what the rest of the row shows is not.
-    if (known && (wholeRow || !text || known->text != *text))
+    // A part of a row drawn as it was known leaves it known; drawn anew,
+    // what the rest of the row shows is not.
+    if (known && (known->placed != shown.placed || known->text != shown.text))
         forgetShownTexts(row, row);
 }
 
@@ -632,18 +634,41 @@ void LineListView::updateRowTexts(int first, int last)
         setRowOption(look, row, option);
         auto *texts = dynamic_cast<TextRowDelegate *>(itemDelegateForIndex(index));
         ShownText *known = shownText(row);
-        const std::optional<QString> now =
-            texts && known ? texts->placedText(option, index) : std::nullopt;
-        if (!now) {
-            forgetShownTexts(row, row);
+        if (!texts || !known) {
             viewport()->update(visualRect(index));
+            continue;
+        }
+        const TextRowDelegate::Shown now = texts->shownOf(option, index);
+        if (!known->placed || !now.placed) {
+            // A row the style draws is drawn again whole, if it changed.
+            if (known->placed != now.placed || known->text != now.text) {
+                forgetShownTexts(row, row);
+                viewport()->update(visualRect(index));
+            }
             continue;
         }
         // The characters that differ are drawn again; the rest already show
         // the new text.
-        const QRect changed = texts->changedArea(option, known->text, *now);
-        known->text = *now;
+        const QRect changed = texts->changedArea(option, known->text, now.text);
+        known->text = now.text;
         if (!changed.isEmpty())
             viewport()->update(changed);
     }
+}
+
+std::optional<QString> LineListView::placedText(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+    auto *texts = dynamic_cast<TextRowDelegate *>(itemDelegateForIndex(index));
+    if (!texts)
+        return std::nullopt;
+    const RowLook look = rowLook();
+    QStyleOptionViewItem option = look.option;
+    setRowOption(look, row, option);
+    const TextRowDelegate::Shown shown = texts->shownOf(option, index);
+    if (!shown.placed)
+        return std::nullopt;
+    return shown.text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/TextRowDelegate.h"
+
 #include <QListView>
 
 #include <optional>
@@ -37,6 +39,9 @@ public:
     // number when lines came or went). Where a row's text places its glyphs
     // (TextRowDelegate), only the characters that changed are drawn again.
     void updateRowTexts(int first, int last);
+    // The text row `row` shows as drawn, where its characters give the
+    // places of its glyphs (TextRowDelegate); none otherwise.
+    std::optional<QString> placedText(int row) const;
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -70,18 +75,19 @@ private:
         bool focus = false;
         int maxWidth = 0;
     };
-    // A row in view whose text places its glyphs, and the text it shows.
+    // A row in view drawn by a TextRowDelegate, and what it shows.
     struct ShownText
     {
         int row;
         QString text;
+        bool placed;
     };
 
     RowLook rowLook() const;
     // The option a row is drawn with.
     void setRowOption(const RowLook &look, int row, QStyleOptionViewItem &option) const;
     // After a paint of (part of) a row: what it now shows, as far as known.
-    void noteShownText(int row, const std::optional<QString> &text, bool wholeRow);
+    void noteShownText(int row, const TextRowDelegate::Shown &shown, bool wholeRow);
     ShownText *shownText(int row);
     void forgetShownTexts(int first, int last);
     void rowsRemovedFromModel(const QModelIndex &parent, int first, int last);

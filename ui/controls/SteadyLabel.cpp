@@ -65,17 +65,16 @@ void SteadyLabel::drawAsTheStyle(QPainter &painter) const
 
 void SteadyLabel::drawStraight(QPainter &painter) const
 {
-    // Where the style's paragraph puts its one line: below the font's
-    // leading, rounded up to a whole pixel, and centred in the height, its
-    // top on the 1/64 pixel grid the layout counts in.
+    // Where the style's paragraph puts its one line (a first line has no
+    // leading above it): centred in the height, its top on the 1/64 pixel
+    // grid the layout counts in.
     const QRect area = contentsRect();
-    const QFontMetricsF metrics(font());
-    const qreal top = qCeil(metrics.leading());
-    const qreal lineHeight = top + metrics.ascent() + metrics.descent();
+    const QFontMetricsF metrics(painter.font());
+    const qreal lineHeight = metrics.ascent() + metrics.descent();
     const qreal lineTop = qRound((area.y() + (area.height() - lineHeight) / 2) * 64) / 64.0;
     painter.setClipRect(area);
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-    painter.drawText(QPointF(area.x(), lineTop + top + metrics.ascent()), m_text);
+    painter.drawText(QPointF(area.x(), lineTop + metrics.ascent()), m_text);
 }
 
 bool SteadyLabel::drawsAsTheStyle()

@@ -93,29 +93,30 @@ QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     return size;
 }
 
-std::optional<QString> TextRowDelegate::paintExposed(QPainter *painter,
+TextRowDelegate::Shown TextRowDelegate::paintExposed(QPainter *painter,
                                                      const QStyleOptionViewItem &option,
                                                      const QModelIndex &index,
                                                      const QRect &exposed) const
 {
     const Look look = lookOf(option, index);
-    if (!look.shortWay) {
+    if (look.shortWay)
+        paintShort(painter, option, look.shown, look.widths, exposed);
+    else
         QStyledItemDelegate::paint(painter, option, index);
-        return std::nullopt;
-    }
-    paintShort(painter, option, look.shown, look.widths, exposed);
-    if (!look.widths)
-        return std::nullopt;
-    return look.shown;
+    return shownBy(look);
 }
 
-std::optional<QString> TextRowDelegate::placedText(const QStyleOptionViewItem &option,
-                                                   const QModelIndex &index) const
+TextRowDelegate::Shown TextRowDelegate::shownOf(const QStyleOptionViewItem &option,
+                                                const QModelIndex &index) const
 {
-    const Look look = lookOf(option, index);
-    if (!look.shortWay || !look.widths)
-        return std::nullopt;
-    return look.shown;
+    return shownBy(lookOf(option, index));
+}
+
+TextRowDelegate::Shown TextRowDelegate::shownBy(const Look &look)
+{
+    if (look.shortWay && look.widths)
+        return {look.shown, true};
+    return {look.text, false};
 }
 
 QRect TextRowDelegate::changedArea(const QStyleOptionViewItem &option, const QString &was,
@@ -155,7 +156,8 @@ TextRowDelegate::Look TextRowDelegate::lookOf(const QStyleOptionViewItem &option
                                               const QModelIndex &index) const
 {
     Look look;
-    const QString text = index.data(Qt::DisplayRole).toString();
+    look.text = index.data(Qt::DisplayRole).toString();
+    const QString &text = look.text;
     if (!hasText(text) || !drawsAsTheStyle(option, index, text))
         return look;
     look.shortWay = true;

@@ -42,16 +42,22 @@ public:
     // which the style works out by laying the text out.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // What a row shows: where its characters give the places of its glyphs,
+    // its text as drawn (elided to the row); otherwise its whole text, which
+    // tells no more than whether it changed.
+    struct Shown
+    {
+        QString text;
+        bool placed = false;
+    };
+
     // Paints the row as paint() does, where only `exposed` of it is shown
     // (the painter is clipped to it): glyphs that cannot reach it are left
-    // out. Returns what placedText() gives for the row.
-    std::optional<QString> paintExposed(QPainter *painter, const QStyleOptionViewItem &option,
-                                        const QModelIndex &index, const QRect &exposed) const;
-    // The text of a row whose glyphs' places its characters give, as drawn
-    // (elided to the row); none for a row drawn any other way.
-    std::optional<QString> placedText(const QStyleOptionViewItem &option,
-                                      const QModelIndex &index) const;
-    // The part of such a row where two of its texts (placedText's) differ:
+    // out. Returns what shownOf() gives for the row.
+    Shown paintExposed(QPainter *painter, const QStyleOptionViewItem &option,
+                       const QModelIndex &index, const QRect &exposed) const;
+    Shown shownOf(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // The part of a placed row where two of its texts (shownOf's) differ:
     // where their characters differ and as far as the glyphs there reach.
     // Empty when they are the same.
     QRect changedArea(const QStyleOptionViewItem &option, const QString &was,
@@ -78,12 +84,14 @@ private:
     // font's widths when its characters have theirs, or the style's way.
     struct Look
     {
+        QString text;
         bool shortWay = false;
         QString shown;
         const Widths *widths = nullptr;
     };
 
     Look lookOf(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    static Shown shownBy(const Look &look);
     bool drawsAsTheStyle(const QStyleOptionViewItem &option, const QModelIndex &index,
                          const QString &text) const;
     void paintShort(QPainter *painter, const QStyleOptionViewItem &option, const QString &shown,
