@@ -84,7 +84,7 @@ bool SteadyLabel::drawsAsTheStyle()
         m_fontKey = m_keyedFont.key();
     }
     const Kind kind{style(), m_fontKey, palette().color(foregroundRole()).rgba(),
-                    contentsRect().height()};
+                    contentsRect().height(), static_cast<int>(layoutDirection())};
     const auto known = m_straightAsTheStyle.find(kind);
     if (known != m_straightAsTheStyle.end())
         return known->second;

@@ -36,7 +36,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    using Kind = std::tuple<const QStyle *, QString, QRgb, int>;
+    // The style, font, text colour, height and direction.
+    using Kind = std::tuple<const QStyle *, QString, QRgb, int, int>;
 
     void drawAsTheStyle(QPainter &painter) const;
     void drawStraight(QPainter &painter) const;
