@@ -181,19 +181,23 @@ void PrintTo(Face face, std::ostream *out)
     *out << names[static_cast<int>(face)];
 }
 
+// The view drawn in the face; the application's is the view's own.
+void useFace(QWidget &view, Face face)
+{
+    if (face == Face::TheApplications)
+        return;
+    QFont font = face == Face::FixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                          : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(13);
+    view.setFont(font);
+}
+
 class RowTextUpdateTest : public testing::TestWithParam<Face>
 {
 protected:
     void SetUp() override
     {
-        const Face face = GetParam();
-        if (face != Face::TheApplications) {
-            QFont font = face == Face::FixedPitch
-                             ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                             : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-            font.setPixelSize(13);
-            view.setFont(font);
-        }
+        useFace(view, GetParam());
         view.setModel(&model);
         view.setSelectionMode(QAbstractItemView::SingleSelection);
         view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -389,15 +393,12 @@ INSTANTIATE_TEST_SUITE_P(Faces, RowTextUpdateTest,
 // puts it: every slice across the rows looks as the rows drawn whole.
 TEST(RowTextSlices, EverySliceLooksAsTheWholeRow)
 {
-    for (const bool fixedPitch : {true, false}) {
-        SCOPED_TRACE(fixedPitch ? "fixed pitch" : "proportional");
+    for (const Face face : {Face::FixedPitch, Face::Proportional}) {
+        SCOPED_TRACE(::testing::PrintToString(face));
         QStringListModel model({"Line 7:" + kLongReason, "Line 12: columns 80-86 would be dropped",
                                 "Line 3: \u00b0C \u00b5m \u00e9t\u00e9 fi ffl WAVE"});
         LineListView view;
-        QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPixelSize(13);
-        view.setFont(font);
+        useFace(view, face);
         view.setModel(&model);
         view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view.resize(420, 90);
@@ -448,21 +449,18 @@ TEST(TextRowSizes, AreTheStylesSizes)
                                "an arrow \u2192 outside Latin-1",
                                "",
                                "Line 100:" + kLongReason};
-    for (const bool fixedPitch : {true, false}) {
-        SCOPED_TRACE(fixedPitch ? "fixed pitch" : "proportional");
+    for (const Face face : {Face::FixedPitch, Face::Proportional}) {
+        SCOPED_TRACE(::testing::PrintToString(face));
         QStringListModel model(texts);
         LineListView view;
-        QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPixelSize(13);
-        view.setFont(font);
+        useFace(view, face);
         view.setModel(&model);
         auto *ours = dynamic_cast<TextRowDelegate *>(view.itemDelegate());
         ASSERT_TRUE(ours);
         QStyledItemDelegate styled;
         QStyleOptionViewItem option;
         option.initFrom(&view);
-        option.font = font;
+        option.font = view.font();
         option.font.setStyleStrategy(QFont::PreferNoShaping);
         option.font.setKerning(false);
         option.widget = &view;
