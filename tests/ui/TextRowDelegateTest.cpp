@@ -434,9 +434,10 @@ TEST(RowTextSlices, EverySliceLooksAsTheWholeRow)
 
 namespace {
 
-// A list takes the size of its last row: the delegate's answer is the
-// style's, for rows it works out itself once it has learned them and for
-// those it leaves to the style.
+// A list takes the height of its last row for every row. The view of rows
+// of text works it out without laying out their text once it has learned it
+// from the style; each text is appended as the last row in turn, and the
+// rows are as high as a list whose delegate asks the style every time.
 TEST(TextRowSizes, AreTheStylesSizes)
 {
     const QStringList texts = {"Line 1: columns 80-86 would be dropped",
@@ -449,27 +450,27 @@ TEST(TextRowSizes, AreTheStylesSizes)
                                "an arrow \u2192 outside Latin-1",
                                "",
                                "Line 100:" + kLongReason};
-    for (const Face face : {Face::FixedPitch, Face::Proportional}) {
+    for (const Face face : {Face::FixedPitch, Face::Proportional, Face::TheApplications}) {
         SCOPED_TRACE(::testing::PrintToString(face));
-        QStringListModel model(texts);
-        LineListView view;
-        useFace(view, face);
-        view.setModel(&model);
-        auto *ours = dynamic_cast<TextRowDelegate *>(view.itemDelegate());
-        ASSERT_TRUE(ours);
-        QStyledItemDelegate styled;
-        QStyleOptionViewItem option;
-        option.initFrom(&view);
-        option.font = view.font();
-        option.font.setStyleStrategy(QFont::PreferNoShaping);
-        option.font.setKerning(false);
-        option.widget = &view;
+        QStringListModel model;
+        LineListView ours;
+        LineListView styled;
+        styled.setItemDelegate(new QStyledItemDelegate(&styled));
+        for (LineListView *view : {&ours, &styled}) {
+            useFace(*view, face);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view->setModel(&model);
+            view->resize(300, 200);
+        }
         // Twice over: learning, then answering from what was learned.
         for (int pass = 0; pass < 2; ++pass) {
-            for (int row = 0; row < model.rowCount(); ++row) {
-                const QModelIndex index = model.index(row);
-                EXPECT_EQ(ours->sizeHint(option, index), styled.sizeHint(option, index))
-                    << "pass " << pass << ": " << texts[row].toStdString();
+            for (const QString &text : texts) {
+                const int row = model.rowCount();
+                model.insertRows(row, 1);
+                model.setData(model.index(row), text);
+                EXPECT_EQ(ours.visualRect(model.index(row)).height(),
+                          styled.visualRect(model.index(row)).height())
+                    << "pass " << pass << ": " << text.toStdString();
             }
         }
     }

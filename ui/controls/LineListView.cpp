@@ -77,7 +77,15 @@ QSize LineListView::itemSize() const
             QStyleOptionViewItem option;
             initViewItemOption(&option);
             const QModelIndex last = model()->index(rows - 1, modelColumn(), rootIndex());
-            size = itemDelegateForIndex(last)->sizeHint(option, last);
+            QAbstractItemDelegate *delegate = itemDelegateForIndex(last);
+            // Without a horizontal scroll bar every row is as wide as the
+            // viewport: only the last one's height counts.
+            const auto *texts = dynamic_cast<TextRowDelegate *>(delegate);
+            const std::optional<int> height =
+                texts && horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                    ? texts->lineRowHeight(option, last)
+                    : std::nullopt;
+            size = height ? QSize(viewport()->width(), *height) : delegate->sizeHint(option, last);
         }
         if (size.height() <= 0)
             size.setHeight(std::max(1, fontMetrics().height()));

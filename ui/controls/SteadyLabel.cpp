@@ -79,16 +79,13 @@ void SteadyLabel::drawStraight(QPainter &painter) const
 
 bool SteadyLabel::drawsAsTheStyle()
 {
-    if (m_keyedFont != font() || m_fontKey.isEmpty()) {
-        m_keyedFont = font();
-        m_fontKey = m_keyedFont.key();
-    }
-    const Kind kind{style(), m_fontKey, palette().color(foregroundRole()).rgba(),
+    const Kind kind{style(), m_fontKey.of(font()), palette().color(foregroundRole()).rgba(),
                     contentsRect().height(), static_cast<int>(layoutDirection())};
-    const auto known = m_straightAsTheStyle.find(kind);
-    if (known != m_straightAsTheStyle.end())
-        return known->second;
+    return m_straightAsTheStyle.of(kind, [this] { return drawnAlike(); });
+}
 
+bool SteadyLabel::drawnAlike() const
+{
     const QSize room = size().expandedTo(QSize(1, 1));
     const auto drawn = [&](bool straight) {
         QImage image(room, QImage::Format_ARGB32_Premultiplied);
@@ -101,9 +98,5 @@ bool SteadyLabel::drawsAsTheStyle()
             drawAsTheStyle(painter);
         return image;
     };
-    const bool same = drawn(true) == drawn(false);
-    if (m_straightAsTheStyle.size() >= kKindsKept)
-        m_straightAsTheStyle.clear();
-    m_straightAsTheStyle.emplace(kind, same);
-    return same;
+    return drawn(true) == drawn(false);
 }

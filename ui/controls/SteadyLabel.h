@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/controls/DrawingKinds.h"
+
 #include <QFont>
 #include <QString>
 #include <QWidget>
 
-#include <map>
 #include <tuple>
 
 class QPainter;
@@ -42,12 +43,11 @@ private:
     void drawAsTheStyle(QPainter &painter) const;
     void drawStraight(QPainter &painter) const;
     bool drawsAsTheStyle();
+    // Whether the text drawn straight and by the style looks the same.
+    bool drawnAlike() const;
 
     QString m_text;
     bool m_drawnStraight = false;
-    static constexpr std::size_t kKindsKept = 16;
-    std::map<Kind, bool> m_straightAsTheStyle;
-    // The font whose key was made last.
-    QFont m_keyedFont;
-    QString m_fontKey;
+    KindVerdicts<Kind> m_straightAsTheStyle;
+    FontKey m_fontKey;
 };

@@ -51,24 +51,20 @@ void TextRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     paintExposed(painter, option, index, option.rect);
 }
 
-QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+std::optional<int> TextRowDelegate::lineRowHeight(const QStyleOptionViewItem &option,
+                                                  const QModelIndex &index) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     const Widths *widths = widthsOf(option.font);
-    // Text alone, on one line: no icon, check box, font or size of its own,
-    // no wrapping, and no trailing space, which a line's width leaves out.
+    // Text alone, on one line, in the font's own characters: no icon, check
+    // box, font or size of its own, and no wrapping.
     const bool textAlone =
-        widths && !text.isEmpty() && !text.back().isSpace() &&
-        std::all_of(text.begin(), text.end(),
-                    [widths](QChar c) {
-                        return c.unicode() < widths->advance.size() &&
-                               widths->advance[c.unicode()] > 0;
-                    }) &&
+        widths && !text.isEmpty() && text.back() != kEllipsis && isPlaced(*widths, text) &&
         !(option.features & QStyleOptionViewItem::WrapText) &&
         !index.data(Qt::DecorationRole).isValid() && !index.data(Qt::CheckStateRole).isValid() &&
         !index.data(Qt::FontRole).isValid() && !index.data(Qt::SizeHintRole).isValid();
     if (!textAlone)
-        return QStyledItemDelegate::sizeHint(option, index);
+        return std::nullopt;
 
     const SizeKind kind{styleOf(option),
                         keyOf(option.font),
@@ -76,21 +72,19 @@ QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
                         option.decorationSize.width(),
                         option.decorationSize.height(),
                         static_cast<int>(option.decorationPosition)};
-    if (m_sizes.size() >= kKindsKept && m_sizes.find(kind) == m_sizes.end())
-        m_sizes.clear();
-    LearnedSize &learned = m_sizes[kind];
-    const int width = qCeil(widthOf(*widths, text, 0, text.size()));
-    using State = LearnedSize::State;
+    if (m_heights.size() >= kKindsKept && m_heights.find(kind) == m_heights.end())
+        m_heights.clear();
+    LearnedHeight &learned = m_heights[kind];
+    using State = LearnedHeight::State;
     if (learned.state == State::Held)
-        return {width + learned.extraWidth, learned.height};
-    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return learned.height;
+    const int height = QStyledItemDelegate::sizeHint(option, index).height();
     if (learned.state == State::Unknown) {
-        learned = {State::SeenOnce, width, size.width() - width, size.height()};
-    } else if (learned.state == State::SeenOnce && width != learned.firstWidth) {
-        const bool held = size == QSize(width + learned.extraWidth, learned.height);
-        learned.state = held ? State::Held : State::Refused;
+        learned = {State::SeenOnce, text, height};
+    } else if (learned.state == State::SeenOnce && text != learned.firstText) {
+        learned.state = height == learned.height ? State::Held : State::Refused;
     }
-    return size;
+    return height;
 }
 
 TextRowDelegate::Shown TextRowDelegate::paintExposed(QPainter *painter,
@@ -186,13 +180,14 @@ TextRowDelegate::Look TextRowDelegate::lookOf(const QStyleOptionViewItem &option
 bool TextRowDelegate::drawsAsTheStyle(const QStyleOptionViewItem &option, const QModelIndex &index,
                                       const QString &text) const
 {
-    const QStyle *style = styleOf(option);
-    const Kind kind{style, keyOf(option.font), option.palette.cacheKey(),
+    const Kind kind{styleOf(option), keyOf(option.font), option.palette.cacheKey(),
                     static_cast<int>(option.state)};
-    const auto known = m_drawsAsTheStyle.find(kind);
-    if (known != m_drawsAsTheStyle.end())
-        return known->second;
+    return m_drawsAsTheStyle.of(kind, [&] { return drawnAlike(option, index, text); });
+}
 
+bool TextRowDelegate::drawnAlike(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                 const QString &text) const
+{
     const QSize size = option.rect.size().expandedTo(QSize(1, 1));
     QStyleOptionViewItem atOrigin = option;
     atOrigin.rect = QRect(QPoint(0, 0), size);
@@ -207,13 +202,7 @@ bool TextRowDelegate::drawsAsTheStyle(const QStyleOptionViewItem &option, const 
             QStyledItemDelegate::paint(&painter, atOrigin, index);
         return image;
     };
-    const bool same = drawn(true) == drawn(false);
-    // A few kinds in all while a style stays; a change of style or colours
-    // starts afresh.
-    if (m_drawsAsTheStyle.size() >= kKindsKept)
-        m_drawsAsTheStyle.clear();
-    m_drawsAsTheStyle.emplace(kind, same);
-    return same;
+    return drawn(true) == drawn(false);
 }
 
 void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &option,
@@ -269,13 +258,7 @@ void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &
 
 const QString &TextRowDelegate::keyOf(const QFont &font) const
 {
-    // Every row of a view has the same font, whose key takes longer to make
-    // than a row takes to draw.
-    if (!m_keyedFont || !(*m_keyedFont == font)) {
-        m_keyedFont = font;
-        m_fontKey = font.key();
-    }
-    return m_fontKey;
+    return m_fontKey.of(font);
 }
 
 void TextRowDelegate::drawPart(QPainter *painter, const Widths &widths, const QString &shown,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/DrawingKinds.h"
+
 #include <QFont>
 #include <QRawFont>
 #include <QStyledItemDelegate>
@@ -35,12 +37,14 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
-    // A row of text whose characters have their widths is as wide as they
-    // are and a margin, as high as the font's rows: both are learned from
-    // the style's own answer for one text and held to it for a second. A
-    // list takes the size of its last row after every change at its end,
-    // which the style works out by laying the text out.
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The height the style gives a row of text alone on one line, whose
+    // characters all have their widths: that of the font's line, whatever
+    // the text, so it is learned from the style's own size for one text and
+    // held to it for a second. A list takes the size of its last row after
+    // every change at its end, which the style works out by laying the text
+    // out. None for any other row.
+    std::optional<int> lineRowHeight(const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const;
 
     // What a row shows: where its characters give the places of its glyphs,
     // its text as drawn (elided to the row); otherwise its whole text, which
@@ -94,6 +98,9 @@ private:
     static Shown shownBy(const Look &look);
     bool drawsAsTheStyle(const QStyleOptionViewItem &option, const QModelIndex &index,
                          const QString &text) const;
+    // Whether the row drawn the short way and by the style looks the same.
+    bool drawnAlike(const QStyleOptionViewItem &option, const QModelIndex &index,
+                    const QString &text) const;
     void paintShort(QPainter *painter, const QStyleOptionViewItem &option, const QString &shown,
                     const Widths *widths, const QRect &exposed) const;
     // The font's widths; none where the text around a character moves it
@@ -112,13 +119,11 @@ private:
     QString shownText(const QStyleOptionViewItem &option, const QString &text,
                       const Widths *widths) const;
 
-    // What the style's size of a row of text adds to the text's width, for
-    // rows of one kind (style, font, features).
-    struct LearnedSize
+    // The height of the rows of one kind (style, font, features).
+    struct LearnedHeight
     {
         enum class State { Unknown, SeenOnce, Held, Refused } state = State::Unknown;
-        int firstWidth = 0;
-        int extraWidth = 0;
+        QString firstText;
         int height = 0;
     };
     using SizeKind = std::tuple<const QStyle *, QString, int, int, int, int>;
@@ -126,10 +131,10 @@ private:
     // A row's kind: its style, font, colours and state.
     using Kind = std::tuple<const QStyle *, QString, qint64, int>;
     static constexpr std::size_t kKindsKept = 64;
-    mutable std::map<Kind, bool> m_drawsAsTheStyle;
+    mutable KindVerdicts<Kind> m_drawsAsTheStyle;
     // By font key; none for a font whose characters move with the text.
     mutable std::map<QString, std::optional<Widths>> m_widths;
-    mutable std::map<SizeKind, LearnedSize> m_sizes;
+    mutable std::map<SizeKind, LearnedHeight> m_heights;
     // The texts last shown, for the drawing that follows a measure.
     struct ShownText
     {
@@ -142,7 +147,5 @@ private:
     };
     mutable std::array<ShownText, 4> m_recentlyShown;
     mutable std::size_t m_nextShown = 0;
-    // The font whose key was made last.
-    mutable std::optional<QFont> m_keyedFont;
-    mutable QString m_fontKey;
+    mutable FontKey m_fontKey;
 };
