@@ -31,14 +31,21 @@ struct Step
     std::function<void()> restore;
 };
 
+// Out of line, so a profiler can count the timed part alone
+// (callgrind --toggle-collect='*timedPart*').
+[[gnu::noinline]] double timedPart(const Step &step)
+{
+    const measure::Clock::time_point start = measure::Clock::now();
+    step.command();
+    settle();
+    return measure::millisecondsSince(start);
+}
+
 double timeStep(const Step &step)
 {
     step.prepare();
     settle();
-    const measure::Clock::time_point start = measure::Clock::now();
-    step.command();
-    settle();
-    const double shown = measure::millisecondsSince(start);
+    const double shown = timedPart(step);
     step.restore();
     settle();
     return shown;
@@ -109,16 +116,10 @@ void Benchmark::measureCheckEdits(EditorSession &session, std::size_t lines)
         row.figure = measure::median(open);
         row.reference = measure::median(closed);
         row.unit = "ms";
-        row.goal = ResultRow::Goal::AbsoluteBelow;
-        row.limit = 1.0;
+        row.goal = ResultRow::Goal::BelowAndRatioAtMost;
+        row.base = 1.0;
+        row.limit = 1.2;
         m_table.add(row);
-        char note[200];
-        std::snprintf(note, sizeof note,
-                      "%s with Deck Check open, %s lines: %.3f ms, closed %.3f ms, %.2fx (goal "
-                      "1.2x)",
-                      step.name, sizeText(lines).c_str(), row.figure, *row.reference,
-                      *row.reference > 0 ? row.figure / *row.reference : 0.0);
-        m_notes.emplace_back(note);
     }
     check.hide();
     settle();

@@ -35,6 +35,8 @@ std::string goalText(const ResultRow &row)
         return "< " + number(row.limit) + " " + row.unit;
     case ResultRow::Goal::RatioPlusBase:
         return "<= " + number(row.limit) + "x+" + number(row.base) + row.unit;
+    case ResultRow::Goal::BelowAndRatioAtMost:
+        return "< " + number(row.base) + " " + row.unit + ", <= " + number(row.limit) + "x";
     case ResultRow::Goal::Info:
         break;
     }
@@ -61,6 +63,10 @@ std::optional<bool> ResultRow::met() const
         return judged.value_or(figure) < limit;
     case Goal::RatioPlusBase:
         return reference && judged.value_or(figure) <= limit * *reference + base;
+    case Goal::BelowAndRatioAtMost: {
+        const std::optional<double> r = ratio();
+        return r && judged.value_or(figure) < base && *r <= limit;
+    }
     case Goal::Info:
         break;
     }
@@ -69,7 +75,7 @@ std::optional<bool> ResultRow::met() const
 
 std::string ResultTable::text() const
 {
-    static constexpr std::size_t kWidths[] = {34, 9, 11, 11, 11, 8, 15, 7};
+    static constexpr std::size_t kWidths[] = {42, 9, 11, 11, 11, 8, 20, 7};
     const char *headings[] = {"Measure",   "Lines", "Figure", "+redraw",
                               "Reference", "Ratio", "Goal",   "Met"};
     std::string out;

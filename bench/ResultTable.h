@@ -9,8 +9,9 @@
 struct ResultRow
 {
     // RatioPlusBase: the figure at most `limit` times the reference plus
-    // `base`.
-    enum class Goal { RatioAtMost, AbsoluteBelow, RatioPlusBase, Info };
+    // `base`. BelowAndRatioAtMost: the figure below `base` and at most
+    // `limit` times the reference.
+    enum class Goal { RatioAtMost, AbsoluteBelow, RatioPlusBase, BelowAndRatioAtMost, Info };
 
     std::string measure;
     std::string lines; // deck size, or empty
@@ -20,7 +21,7 @@ struct ResultRow
     std::string unit; // "ms" or "MB"
     Goal goal = Goal::Info;
     double limit = 0.0; // the ratio or the absolute bound
-    double base = 0.0;  // for RatioPlusBase, in the row's unit
+    double base = 0.0;  // for RatioPlusBase and BelowAndRatioAtMost, in the row's unit
     // The figure the goal is judged on when it is not `figure`.
     std::optional<double> judged;
 

@@ -76,9 +76,12 @@ DeckCheckState::DeckCheckState(const LineList &lines, const Progress &progress, 
         return progress(std::exchange(found, {}));
     };
 
+    // Blocks are made at their full size: grown a line at a time, each
+    // would be copied about twice over.
+    m_blocks.reserve(lines.count() / m_blockLines + 1);
     for (const std::string_view line : lines) {
         if (m_blocks.empty() || m_blocks.back().lines.size() >= m_blockLines)
-            m_blocks.emplace_back();
+            m_blocks.emplace_back().lines.reserve(m_blockLines);
         Block &block = m_blocks.back();
         LineVerdict &verdict = block.lines.emplace_back();
         lineProblems(index, line, verdict.own);

@@ -6,6 +6,7 @@
 #include "ui/controls/UpDownControl.h"
 #include "ui/window/DialogTemplate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QToolButton>
@@ -182,6 +183,48 @@ TEST_F(FormRulesTest, NewEquationLine)
     EXPECT_EQ(listLines().back(), card({{1, "L0001E"}, {8, "PI*D"}}));
     EXPECT_EQ(listLines().back().size(), 95u);
     EXPECT_EQ(w.selectedIndex(), int(deck::lines().size()));
+}
+
+// What the Description and the equation field show of an equation line,
+// shown again in the form (Copy shows it before it copies it), is what they
+// showed: neither is emptied or switched off on the way, so neither is drawn
+// again, and the keyboard stays where the user typed.
+TEST_F(FormRulesTest, ShowingALineAgainLeavesTheFieldsAsTheyStand)
+{
+    class PaintCount : public QObject
+    {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // no blinking caret to draw
+    CDIZaRuviDlg &w = startOnDeck();
+    activate();
+    doubleClickRow(2);
+    FieldEdit *equation = field(dlg::IDC_EDT_EQUATION);
+    QTest::mouseClick(equation, Qt::LeftButton);
+    QTest::keyClick(equation, Qt::Key_Home);
+    ASSERT_TRUE(equation->hasFocus());
+    PaintCount paints;
+    equation->installEventFilter(&paints);
+    field(dlg::IDC_EDT_DESCRIPTION)->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    paints.paints = 0;
+
+    triggerMenu(dlg::ID_EDIT_COPY_LINE);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(listLines().back(), card({{1, "L0010E"}, {8, "A+B"}}));
+    EXPECT_EQ(enabledFields(w), kCommentFields);
+    EXPECT_EQ(equationText(), "A+B");
+    EXPECT_TRUE(equation->hasFocus());
+    EXPECT_EQ(paints.paints, 0);
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 // ---- composition from the widgets -------------------------------------------

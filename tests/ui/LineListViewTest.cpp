@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -390,6 +391,42 @@ INSTANTIATE_TEST_SUITE_P(
               {Act::Reset, 40},
               {Act::Key, Qt::Key_End}}}),
     testsupport::RowName());
+
+// Rows that end above the bottom of the view: after each change the rows
+// below it moved and the view's empty part is empty, as the screen shows it
+// with nothing else drawn in between (the window stays active).
+TEST(LineListViewShortList, TheScreenShowsTheRowsAfterEachChange)
+{
+    LineListModel model;
+    model.setLines(deckLines(4));
+    LineListView view;
+    configure(view, model);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.setFocus(Qt::OtherFocusReason);
+    view.setCurrentIndex(model.index(1));
+    const auto onScreen = [&view] {
+        QCoreApplication::processEvents();
+        return view.screen()->grabWindow(view.winId()).toImage();
+    };
+    onScreen();
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"a row removed", [&] { model.removeLine(1); }},
+        {"a row appended", [&] { model.appendLine("* APPENDED"); }},
+        {"a row inserted", [&] { model.insertLine(1, "* INSERTED"); }},
+        {"the last row removed", [&] { model.removeLine(model.count() - 1); }},
+        {"the first row removed", [&] { model.removeLine(0); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        const QImage shown = onScreen();
+        view.viewport()->repaint();
+        EXPECT_EQ(shown, onScreen());
+    }
+}
 
 // The row arithmetic holds at the sizes the editor is built for.
 TEST(LineListViewLarge, FindsRowsOfAMillionLineDeck)

@@ -1,9 +1,12 @@
 #include "ui/controls/SteadyLabel.h"
+#include "ui/controls/PlacedFont.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
@@ -68,6 +71,120 @@ TEST(SteadyLabelTest, ATextOfSpacesIsLeftToTheStyle)
     label.setText("   ");
     label.grab();
     EXPECT_FALSE(label.drawnStraight());
+}
+
+// A count that goes on is drawn again where its text changed, in a font
+// that keeps each character in its place (as the Deck Check window gives
+// its count), and the screen then shows what a fresh drawing shows.
+class PaintLog : public QObject
+{
+public:
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+struct CountChange
+{
+    const char *name;
+    QString before;
+    QString after;
+    enum class Drawn { AFewCharacters, ToTheEnd, Whole } drawn;
+};
+
+TEST(SteadyLabelTest, DrawsAgainWhereItsTextChanged)
+{
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(13);
+    QFont proportional = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    proportional.setPixelSize(13);
+    // The application's own face, as the window sets it: only the two
+    // properties, the rest inherited.
+    const std::vector<QFont> fonts = {withoutShaping(QFont()), withoutShaping(fixed),
+                                      withoutShaping(proportional)};
+    using Drawn = CountChange::Drawn;
+    const std::vector<CountChange> changes = {
+        {"CountGoesOn", "Problems found: 3 (3 refused by the compiler)",
+         "Problems found: 4 (4 refused by the compiler)", Drawn::AFewCharacters},
+        {"CountGrowsADigit", "Problems found: 9 (2 refused by the compiler)",
+         "Problems found: 10 (2 refused by the compiler)", Drawn::ToTheEnd},
+        {"CheckingOn", "Checking: 65536 of 1000000 lines read...",
+         "Checking: 131072 of 1000000 lines read...", Drawn::ToTheEnd},
+        {"Latin1Bytes", "\u00b0C 1 \u00b5m", "\u00b0C 2 \u00b5m", Drawn::AFewCharacters},
+        {"FromNoProblems", "No problems found.", "Problems found: 1 (0 refused by the compiler)",
+         Drawn::Whole},
+        {"CharacterOutsideLatin1", "Problems \u2192 3", "Problems \u2192 4", Drawn::Whole},
+    };
+    for (const QFont &font : fonts) {
+        SteadyLabel label;
+        label.setFont(font);
+        label.resize(420, label.fontMetrics().height() + 3);
+        PaintLog paints;
+        label.installEventFilter(&paints);
+        label.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+        const auto onScreen = [&label] {
+            QCoreApplication::processEvents();
+            return label.screen()
+                ->grabWindow(label.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        for (const CountChange &change : changes) {
+            SCOPED_TRACE(::testing::Message()
+                         << label.font().key().toStdString() << ": " << change.name);
+            label.setText(change.before);
+            label.repaint();
+            QCoreApplication::processEvents();
+            paints.painted = QRegion();
+
+            label.setText(change.after);
+            const QImage shown = onScreen();
+            const QRect drawn = paints.painted.boundingRect();
+            label.repaint();
+            EXPECT_EQ(shown, onScreen());
+            switch (change.drawn) {
+            case Drawn::AFewCharacters:
+                EXPECT_FALSE(drawn.isEmpty());
+                EXPECT_LT(drawn.width(), label.width() / 4);
+                EXPECT_TRUE(label.drawnStraight());
+                break;
+            case Drawn::ToTheEnd:
+                EXPECT_GT(drawn.left(), 0);
+                EXPECT_EQ(drawn.right(), label.rect().right());
+                EXPECT_TRUE(label.drawnStraight());
+                break;
+            case Drawn::Whole:
+                EXPECT_EQ(drawn, label.rect());
+                break;
+            }
+        }
+    }
+}
+
+// A font that moves characters by the ones beside them (kerning) says
+// nothing of where a glyph is: the label is drawn again whole.
+TEST(SteadyLabelTest, AKernedFontIsDrawnAgainWhole)
+{
+    QFont kerned = QApplication::font();
+    kerned.setKerning(true);
+    SteadyLabel label;
+    label.setFont(kerned);
+    label.resize(420, label.fontMetrics().height());
+    PaintLog paints;
+    label.installEventFilter(&paints);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    label.setText("Problems found: 3 (3 refused by the compiler)");
+    label.repaint();
+    paints.painted = QRegion();
+    label.setText("Problems found: 4 (4 refused by the compiler)");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.painted.boundingRect(), label.rect());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/controls/LineListView.h"
 
+#include "ui/controls/PlacedFont.h"
 #include "ui/controls/SteadyScrollBar.h"
 #include "ui/controls/TextRowDelegate.h"
 
@@ -43,14 +44,8 @@ void LineListView::initViewItemOption(QStyleOptionViewItem *option) const
     // each paint looks its glyphs up afresh too.
     if (!m_rowFontOf || !(option->font == *m_rowFontOf)) {
         m_rowFontOf = option->font;
-        m_rowFont = option->font;
-        // Card lines are Latin-1 text in a fixed-pitch font, where shaping
-        // (ligatures, kerning) changes nothing on screen yet costs half the
-        // time of painting a row.
-        m_rowFont.setStyleStrategy(
-            QFont::StyleStrategy(m_rowFont.styleStrategy() | QFont::PreferNoShaping));
-        // Each character keeps its column: no pair of them is drawn closer.
-        m_rowFont.setKerning(false);
+        // Card lines are Latin-1 text, each character in its column.
+        m_rowFont = withoutShaping(option->font);
     }
     option->font = m_rowFont;
 }
@@ -104,12 +99,17 @@ bool LineListView::refreshItemSize()
 void LineListView::shiftRowsBelow(int from, int dy)
 {
     const int top = std::max(0, from - verticalOffset());
-    if (top >= viewport()->height() || dy == 0)
+    // Only rows move: the empty part of the view below the last row (before
+    // or after the change) stays as it is. A row added at the end moves
+    // nothing, and is drawn where it comes.
+    const int bottom =
+        std::min(viewport()->height(), contentsHeight() + std::max(0, -dy) - verticalOffset());
+    if (top >= bottom || dy == 0)
         return;
     // Updates the view has collected but not yet asked for go to the
     // viewport first, so the scroll carries them along with the pixels.
     scrollDirtyRegion(0, 0);
-    viewport()->scroll(0, dy, QRect(0, top, viewport()->width(), viewport()->height() - top));
+    viewport()->scroll(0, dy, QRect(0, top, viewport()->width(), bottom - top));
 }
 
 int LineListView::rowPitch() const

@@ -1,6 +1,7 @@
 #include "ui/controls/SteadyLabel.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QtMath>
@@ -32,9 +33,26 @@ void SteadyLabel::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    const QRect changed = changedArea(m_text, text);
     m_text = text;
     setAccessibleName(text);
-    update();
+    update(changed);
+}
+
+QRect SteadyLabel::changedArea(const QString &was, const QString &now) const
+{
+    // Only a text drawn straight in a font that places its characters says
+    // where its glyphs are; any other is drawn again whole.
+    const PlacedFont *placed = m_drawnStraight ? m_placedFonts.of(font()) : nullptr;
+    if (!placed || !isPlainLine(now) || !placed->places(was) || !placed->places(now))
+        return rect();
+    const std::optional<PlacedFont::Change> change = placed->changeBetween(was, now);
+    if (!change)
+        return {};
+    const int left = contentsRect().x();
+    const qreal right = change->right ? left + *change->right : width();
+    return QRect(QPoint(qFloor(left + change->left), 0), QPoint(qCeil(right), height() - 1)) &
+           rect();
 }
 
 QSize SteadyLabel::sizeHint() const
@@ -47,12 +65,12 @@ QSize SteadyLabel::minimumSizeHint() const
     return {0, fontMetrics().height()};
 }
 
-void SteadyLabel::paintEvent(QPaintEvent *)
+void SteadyLabel::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     m_drawnStraight = isPlainLine(m_text) && drawsAsTheStyle();
     if (m_drawnStraight)
-        drawStraight(painter);
+        drawStraight(painter, event->rect());
     else
         drawAsTheStyle(painter);
 }
@@ -63,7 +81,7 @@ void SteadyLabel::drawAsTheStyle(QPainter &painter) const
                           isEnabled(), m_text, foregroundRole());
 }
 
-void SteadyLabel::drawStraight(QPainter &painter) const
+void SteadyLabel::drawStraight(QPainter &painter, const QRect &exposed) const
 {
     // Where the style's paragraph puts its one line (a first line has no
     // leading above it): centred in the height, its top on the 1/64 pixel
@@ -72,9 +90,20 @@ void SteadyLabel::drawStraight(QPainter &painter) const
     const QFontMetricsF metrics(painter.font());
     const qreal lineHeight = metrics.ascent() + metrics.descent();
     const qreal lineTop = qRound((area.y() + (area.height() - lineHeight) / 2) * 64) / 64.0;
+    const QPointF origin(area.x(), lineTop + metrics.ascent());
     painter.setClipRect(area);
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-    painter.drawText(QPointF(area.x(), lineTop + metrics.ascent()), m_text);
+    const PlacedFont *placed = exposed == rect() ? nullptr : m_placedFonts.of(painter.font());
+    if (placed && placed->places(m_text)) {
+        // A part of the label: only the glyphs that can reach it, each
+        // where the whole text puts it.
+        const PlacedFont::Reaching part =
+            placed->reaching(m_text, origin.x(), exposed.left(), exposed.right());
+        if (part.first < part.end)
+            placed->drawPart(&painter, m_text, part.first, part.end, QPointF(part.x, origin.y()));
+        return;
+    }
+    painter.drawText(origin, m_text);
 }
 
 bool SteadyLabel::drawsAsTheStyle()
@@ -93,7 +122,7 @@ bool SteadyLabel::drawnAlike() const
         QPainter painter(&image);
         painter.setFont(font());
         if (straight)
-            drawStraight(painter);
+            drawStraight(painter, rect());
         else
             drawAsTheStyle(painter);
         return image;

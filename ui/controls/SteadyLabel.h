@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/DrawingKinds.h"
+#include "ui/controls/PlacedFont.h"
 
 #include <QFont>
 #include <QString>
@@ -19,6 +20,10 @@ class QStyle;
 // drawing it; a line of plain text is drawn straight at its baseline instead,
 // where that draws what the style draws: the first text of each kind
 // (style, font, colour, height) is drawn both ways and compared.
+//
+// In a font without shaping or kerning (see withoutShaping), a new text is
+// drawn again only where it differs from the old one: a count that goes up
+// by one redraws a digit or two.
 class SteadyLabel : public QWidget
 {
 public:
@@ -41,7 +46,11 @@ private:
     using Kind = std::tuple<const QStyle *, QString, QRgb, int, int>;
 
     void drawAsTheStyle(QPainter &painter) const;
-    void drawStraight(QPainter &painter) const;
+    // Draws the part of the text that reaches `exposed`.
+    void drawStraight(QPainter &painter, const QRect &exposed) const;
+    // The part of the label to draw again when its text changes from `was`
+    // to `now`.
+    QRect changedArea(const QString &was, const QString &now) const;
     bool drawsAsTheStyle();
     // Whether the text drawn straight and by the style looks the same.
     bool drawnAlike() const;
@@ -50,4 +59,5 @@ private:
     bool m_drawnStraight = false;
     KindVerdicts<Kind> m_straightAsTheStyle;
     FontKey m_fontKey;
+    mutable PlacedFonts m_placedFonts;
 };

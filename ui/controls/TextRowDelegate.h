@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ui/controls/DrawingKinds.h"
+#include "ui/controls/PlacedFont.h"
 
 #include <QFont>
-#include <QRawFont>
 #include <QStyledItemDelegate>
 
 #include <array>
@@ -68,30 +68,14 @@ public:
                       const QString &now) const;
 
 private:
-    // A font's Latin-1 characters with a width of their own (none: 0), and
-    // how far a glyph's ink reaches past its width.
-    struct Widths
-    {
-        std::array<qreal, 256> advance{};
-        int reach = 0;
-        // The font's own glyphs, to draw a few characters at their places
-        // without laying them out; none where the font has no such face.
-        QRawFont face;
-        std::array<quint32, 256> glyph{};
-    };
-
-    // Draws shown[first, end) at x, where the whole text puts it.
-    static void drawPart(QPainter *painter, const Widths &widths, const QString &shown,
-                         qsizetype first, qsizetype end, qreal x, int baseline);
-
     // How a row is drawn: the short way, with the text it shows and its
-    // font's widths when its characters have theirs, or the style's way.
+    // placed font when its characters have their widths, or the style's way.
     struct Look
     {
         QString text;
         bool shortWay = false;
         QString shown;
-        const Widths *widths = nullptr;
+        const PlacedFont *placed = nullptr;
     };
 
     Look lookOf(const QStyleOptionViewItem &option, const QModelIndex &index) const;
@@ -102,22 +86,14 @@ private:
     bool drawnAlike(const QStyleOptionViewItem &option, const QModelIndex &index,
                     const QString &text) const;
     void paintShort(QPainter *painter, const QStyleOptionViewItem &option, const QString &shown,
-                    const Widths *widths, const QRect &exposed) const;
-    // The font's widths; none where the text around a character moves it
-    // (shaping, kerning, spacing between letters or words).
-    const Widths *widthsOf(const QFont &font) const;
+                    const PlacedFont *placed, const QRect &exposed) const;
+    // None where the text around a character moves it.
+    const PlacedFont *placedFontOf(const QFont &font) const;
     const QString &keyOf(const QFont &font) const;
-    static std::optional<Widths> measureWidths(const QFont &font);
-    static void takeGlyphs(const QFont &font, const QString &sample, Widths &widths);
-    // Whether every character of `text` has a width of its own (but an
-    // elision's ellipsis, last).
-    static bool isPlaced(const Widths &widths, const QString &text);
-    // The width of text[from, to); the characters have their widths.
-    static qreal widthOf(const Widths &widths, const QString &text, qsizetype from, qsizetype to);
     static QRect textRect(const QStyleOptionViewItem &option);
     // The row's text elided to its width, as paintShort draws it.
     QString shownText(const QStyleOptionViewItem &option, const QString &text,
-                      const Widths *widths) const;
+                      const PlacedFont *placed) const;
 
     // The height of the rows of one kind (style, font, features).
     struct LearnedHeight
@@ -132,8 +108,7 @@ private:
     using Kind = std::tuple<const QStyle *, QString, qint64, int>;
     static constexpr std::size_t kKindsKept = 64;
     mutable KindVerdicts<Kind> m_drawsAsTheStyle;
-    // By font key; none for a font whose characters move with the text.
-    mutable std::map<QString, std::optional<Widths>> m_widths;
+    mutable PlacedFonts m_placedFonts;
     mutable std::map<SizeKind, LearnedHeight> m_heights;
     // The texts last shown, for the drawing that follows a measure.
     struct ShownText

@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 #include "ui/controls/LineListModel.h"
 #include "ui/controls/LineListView.h"
+#include "ui/controls/PlacedFont.h"
 #include "ui/controls/SteadyLabel.h"
 #include "ui/desktop/BusyCursor.h"
 
@@ -266,8 +267,12 @@ DeckCheckWindow::DeckCheckWindow(QWidget *owner, const LineListModel &model,
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A count that changes with an edit does not lay the window out again.
+    // A count that changes with an edit does not lay the window out again,
+    // and in a font that keeps each character in its place only its digits
+    // that changed are drawn again. Only those two properties are set, so
+    // the rest of the window's font still reaches it.
     m_summary = new SteadyLabel(this);
+    m_summary->setFont(withoutShaping(QFont()));
     m_status = new QLabel(this);
     m_status->hide();
     m_recheck = new QPushButton(QString::fromLatin1(msg::kRecheckButton), this);

@@ -570,12 +570,18 @@ void CDIZaRuviDlg::OnCopyLine()
 
 void CDIZaRuviDlg::EnableFields(bool itemFields)
 {
+    switchFields(itemFields, itemFields);
+}
+
+void CDIZaRuviDlg::switchFields(bool itemFields, bool description)
+{
     for (QWidget *field :
          {static_cast<QWidget *>(m_edtRefNo), static_cast<QWidget *>(m_cboDataType),
-          static_cast<QWidget *>(m_edtDescription), static_cast<QWidget *>(m_cboUnits),
-          static_cast<QWidget *>(m_edtMin), static_cast<QWidget *>(m_edtMax)})
+          static_cast<QWidget *>(m_cboUnits), static_cast<QWidget *>(m_edtMin),
+          static_cast<QWidget *>(m_edtMax)})
         field->setEnabled(itemFields);
-    m_edtEquation->setEnabled(!itemFields);
+    m_edtDescription->setEnabled(description);
+    m_edtEquation->setEnabled(!description);
 }
 
 bool CDIZaRuviDlg::formHasUnappliedChanges() const
@@ -660,15 +666,17 @@ void CDIZaRuviDlg::decomposeIntoForm(std::string_view line)
         EnableFields(false);
         return;
     }
-    m_edtEquation->setProgramText(QString());
-    EnableFields(true);
+    // The equation text is set below for every item line, so it is not
+    // emptied first; and the item fields go on with the Description or the
+    // equation field in one switch. A field emptied and filled again, or
+    // switched off and on again, on the way would be drawn again for
+    // nothing.
+    switchFields(true, shown.descriptionEnabled);
     m_edtRefNo->setProgramText(fromBytes(fields.refNo));
     m_nDataType = shown.dataTypeMirror.value_or(m_nDataType);
     m_cboDataType->setCurrentIndex(fields.dataType);
     m_edtEquation->setProgramText(fromBytes(fields.equation));
     m_edtDescription->setProgramText(fromBytes(fields.description));
-    m_edtDescription->setEnabled(shown.descriptionEnabled);
-    m_edtEquation->setEnabled(!shown.descriptionEnabled);
     m_cboUnits->setCurrentIndex(fields.units);
     m_edtMin->setProgramText(fromBytes(fields.min));
     m_edtMax->setProgramText(fromBytes(fields.max));

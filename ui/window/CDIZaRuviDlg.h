@@ -148,6 +148,10 @@ private:
     LineFields readForm() const;
     // Empties every field but the equation; the combo boxes show nothing.
     void clearItemFields();
+    // The Ref No., Data Type, Units, Min. and Max. fields on or off with
+    // `itemFields`; the Description on with `description`, the equation
+    // field on when the Description is off.
+    void switchFields(bool itemFields, bool description);
     void fatalRegistryError();
     // Marks the deck open in this editor, first asking whether to open it
     // at all when another running editor has it open; false: the user
