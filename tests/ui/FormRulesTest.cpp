@@ -1,6 +1,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "tests/support/Printing.h"
+#include "tests/ui/PaintLog.h"
 #include "ui/Globals.h"
 #include "ui/controls/FieldEdit.h"
 #include "ui/controls/UpDownControl.h"
@@ -191,16 +192,6 @@ TEST_F(FormRulesTest, NewEquationLine)
 // again, and the keyboard stays where the user typed.
 TEST_F(FormRulesTest, ShowingALineAgainLeavesTheFieldsAsTheyStand)
 {
-    class PaintCount : public QObject
-    {
-    public:
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    };
     const int flashTime = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(0); // no blinking caret to draw
     CDIZaRuviDlg &w = startOnDeck();
@@ -210,11 +201,11 @@ TEST_F(FormRulesTest, ShowingALineAgainLeavesTheFieldsAsTheyStand)
     QTest::mouseClick(equation, Qt::LeftButton);
     QTest::keyClick(equation, Qt::Key_Home);
     ASSERT_TRUE(equation->hasFocus());
-    PaintCount paints;
+    PaintLog paints;
     equation->installEventFilter(&paints);
     field(dlg::IDC_EDT_DESCRIPTION)->installEventFilter(&paints);
     QCoreApplication::processEvents();
-    paints.paints = 0;
+    paints.forget();
 
     triggerMenu(dlg::ID_EDIT_COPY_LINE);
     QCoreApplication::processEvents();

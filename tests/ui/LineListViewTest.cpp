@@ -3,6 +3,7 @@
 #include "ui/controls/LineListModel.h"
 
 #include "tests/support/Printing.h"
+#include "tests/ui/PaintLog.h"
 #include "ui/Messages.h"
 #include "ui/window/DialogTemplate.h"
 
@@ -407,10 +408,7 @@ TEST(LineListViewShortList, TheScreenShowsTheRowsAfterEachChange)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     view.setFocus(Qt::OtherFocusReason);
     view.setCurrentIndex(model.index(1));
-    const auto onScreen = [&view] {
-        QCoreApplication::processEvents();
-        return view.screen()->grabWindow(view.winId()).toImage();
-    };
+    const auto onScreen = [&view] { return uitest::shownOnScreen(view); };
     onScreen();
     const std::vector<std::pair<const char *, std::function<void()>>> changes = {
         {"a row removed", [&] { model.removeLine(1); }},

@@ -1,4 +1,6 @@
 #include "ui/controls/SteadyLabel.h"
+
+#include "tests/ui/PaintLog.h"
 #include "ui/controls/PlacedFont.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using uitest::PaintLog;
 
 // The label beside the style drawing its text as a label's: the count of
 // the Deck Check window in the faces and sizes the window may have, in
@@ -76,18 +80,6 @@ TEST(SteadyLabelTest, ATextOfSpacesIsLeftToTheStyle)
 // A count that goes on is drawn again where its text changed, in a font
 // that keeps each character in its place (as the Deck Check window gives
 // its count), and the screen then shows what a fresh drawing shows.
-class PaintLog : public QObject
-{
-public:
-    QRegion painted;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
 struct CountChange
 {
     const char *name;
@@ -127,20 +119,14 @@ TEST(SteadyLabelTest, DrawsAgainWhereItsTextChanged)
         label.installEventFilter(&paints);
         label.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
-        const auto onScreen = [&label] {
-            QCoreApplication::processEvents();
-            return label.screen()
-                ->grabWindow(label.winId())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
+        const auto onScreen = [&label] { return uitest::shownOnScreen(label); };
         for (const CountChange &change : changes) {
             SCOPED_TRACE(::testing::Message()
                          << label.font().key().toStdString() << ": " << change.name);
             label.setText(change.before);
             label.repaint();
             QCoreApplication::processEvents();
-            paints.painted = QRegion();
+            paints.forget();
 
             label.setText(change.after);
             const QImage shown = onScreen();
@@ -181,7 +167,7 @@ TEST(SteadyLabelTest, AKernedFontIsDrawnAgainWhole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
     label.setText("Problems found: 3 (3 refused by the compiler)");
     label.repaint();
-    paints.painted = QRegion();
+    paints.forget();
     label.setText("Problems found: 4 (4 refused by the compiler)");
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.painted.boundingRect(), label.rect());

@@ -1,4 +1,6 @@
 #include "ui/controls/TextRowDelegate.h"
+
+#include "tests/ui/PaintLog.h"
 #include "ui/controls/LineListModel.h"
 #include "ui/controls/LineListView.h"
 
@@ -238,7 +240,7 @@ protected:
     void waitUntilNothingIsDrawn()
     {
         for (int wait = 0; wait < 100; ++wait) {
-            paints.painted = QRegion();
+            paints.forget();
             QTest::qWait(30);
             if (paints.painted.isEmpty())
                 return;
@@ -261,24 +263,11 @@ protected:
         return onScreen();
     }
 
-    // What the viewport was asked to paint.
-    class PaintLog : public QObject
-    {
-    public:
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    };
-
     void expectDrawnAgainAsItChanged(const TextChange &change);
 
     QStringListModel model;
     LineListView view;
-    PaintLog paints;
+    uitest::PaintLog paints;
 };
 
 // The changes each face is put through.
@@ -339,7 +328,7 @@ void RowTextUpdateTest::expectDrawnAgainAsItChanged(const TextChange &change)
                                                     : TextChange::Drawn::TheWholeRow;
 
         changeSilently(row, change.after);
-        paints.painted = QRegion();
+        paints.forget();
         view.updateRowTexts(0, model.rowCount() - 1);
         settle();
         // What the view drew again, before a fresh drawing adds to it.
