@@ -150,6 +150,18 @@ std::optional<PlacedFont::Change> PlacedFont::changeBetween(const QString &was,
     return change;
 }
 
+QRect PlacedFont::changedArea(const QString &was, const QString &now, int textLeft,
+                              const QRect &bounds) const
+{
+    const std::optional<Change> change = changeBetween(was, now);
+    if (!change)
+        return {};
+    const qreal right = change->right ? textLeft + *change->right : bounds.right();
+    const QRect area(QPoint(qFloor(textLeft + change->left), bounds.top()),
+                     QPoint(qCeil(right), bounds.bottom()));
+    return area & bounds;
+}
+
 void PlacedFont::drawPart(QPainter *painter, const QString &text, qsizetype first, qsizetype end,
                           QPointF at) const
 {

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QRawFont>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -29,8 +30,6 @@ public:
     // spacing between letters or words).
     static std::optional<PlacedFont> measure(const QFont &font);
 
-    // How far a glyph's ink may reach past its place.
-    int reach() const { return m_reach; }
     // Whether every character of `text` has a width of its own (but an
     // elision's ellipsis, last).
     bool places(const QString &text) const;
@@ -47,15 +46,11 @@ public:
     };
     Reaching reaching(const QString &text, qreal left, qreal exposedLeft, qreal exposedRight) const;
 
-    // Where two texts drawn from 0 differ, as far as the glyphs there
-    // reach: from `left` to `right`, or to the end when what follows the
-    // change moved. None when they are the same.
-    struct Change
-    {
-        qreal left = 0;
-        std::optional<qreal> right;
-    };
-    std::optional<Change> changeBetween(const QString &was, const QString &now) const;
+    // The part of `bounds` (all its height) where two texts drawn from x
+    // `textLeft` differ, as far as the glyphs there reach; to its right edge
+    // when what follows the change moved. Empty when they are the same.
+    QRect changedArea(const QString &was, const QString &now, int textLeft,
+                      const QRect &bounds) const;
 
     // Draws text[first, end) with its first character at `at` (on the
     // baseline), as the whole text places it.
@@ -63,6 +58,14 @@ public:
                   QPointF at) const;
 
 private:
+    // Where two texts drawn from 0 differ: from `left` to `right`, or to the
+    // end when what follows the change moved. None when they are the same.
+    struct Change
+    {
+        qreal left = 0;
+        std::optional<qreal> right;
+    };
+    std::optional<Change> changeBetween(const QString &was, const QString &now) const;
     // Takes the font's own glyphs, to draw a few characters at their places
     // without laying them out; none where the font has no such face.
     void takeGlyphs(const QFont &font, const QString &sample);

@@ -46,13 +46,7 @@ QRect SteadyLabel::changedArea(const QString &was, const QString &now) const
     const PlacedFont *placed = m_drawnStraight ? m_placedFonts.of(font()) : nullptr;
     if (!placed || !isPlainLine(now) || !placed->places(was) || !placed->places(now))
         return rect();
-    const std::optional<PlacedFont::Change> change = placed->changeBetween(was, now);
-    if (!change)
-        return {};
-    const int left = contentsRect().x();
-    const qreal right = change->right ? left + *change->right : width();
-    return QRect(QPoint(qFloor(left + change->left), 0), QPoint(qCeil(right), height() - 1)) &
-           rect();
+    return placed->changedArea(was, now, contentsRect().x(), rect());
 }
 
 QSize SteadyLabel::sizeHint() const

@@ -1,10 +1,8 @@
 #include "ui/controls/TextRowDelegate.h"
 
 #include <QApplication>
-#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
-#include <QtMath>
 
 #include <algorithm>
 
@@ -118,14 +116,7 @@ QRect TextRowDelegate::changedArea(const QStyleOptionViewItem &option, const QSt
     const PlacedFont *placed = placedFontOf(option.font);
     if (!placed)
         return option.rect;
-    const std::optional<PlacedFont::Change> change = placed->changeBetween(was, now);
-    if (!change)
-        return {};
-    const QRect text = textRect(option);
-    const qreal right = change->right ? text.left() + *change->right : option.rect.right();
-    const QRect area(QPoint(qFloor(text.left() + change->left), option.rect.top()),
-                     QPoint(qCeil(right), option.rect.bottom()));
-    return area & option.rect;
+    return placed->changedArea(was, now, textRect(option).left(), option.rect);
 }
 
 TextRowDelegate::Look TextRowDelegate::lookOf(const QStyleOptionViewItem &option,
