@@ -95,19 +95,32 @@ void Benchmark::measureCheckEdits(EditorSession &session, std::size_t lines)
          [&] { history.redo(); }, [&] { history.undo(); }},
     };
 
-    for (const Step &step : steps) {
-        std::vector<double> closed;
-        std::vector<double> open;
-        check.hide();
-        for (int i = 0; i < repeats; ++i)
-            closed.push_back(timeStep(step));
+    const auto openCheck = [&] {
         check.showChecked();
         while (check.checking()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
+        // The commands are given in the editor's window, by its buttons,
+        // menus or keys: it is the active one, as with Deck Check closed.
+        window.activateWindow();
         settle();
-        for (int i = 0; i < repeats; ++i)
-            open.push_back(timeStep(step));
+    };
+    // Closed and open in turns, a few runs at a time: a machine whose speed
+    // drifts while the rows are measured weighs on both sides alike.
+    constexpr int kRounds = 3;
+    const int runsEach = (repeats + kRounds - 1) / kRounds;
+    for (const Step &step : steps) {
+        std::vector<double> closed;
+        std::vector<double> open;
+        for (int round = 0; round < kRounds; ++round) {
+            check.hide();
+            settle();
+            for (int i = 0; i < runsEach; ++i)
+                closed.push_back(timeStep(step));
+            openCheck();
+            for (int i = 0; i < runsEach; ++i)
+                open.push_back(timeStep(step));
+        }
         window.history().clear();
 
         ResultRow row;

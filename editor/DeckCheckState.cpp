@@ -147,7 +147,10 @@ DeckCheckState::Change DeckCheckState::lineInserted(const LineList &lines, std::
         addDescriptor(index, key, span);
     }
     setOwn(index, line);
-    recompile(lines, index, index + 1, span);
+    // The compiler passes over a line it does not read as an item's: its
+    // reading of the others stays as it was.
+    if (readsAsItem(line))
+        recompile(lines, index, index + 1, span);
     m_firstMoved = true;
     return finish(span, oldRows);
 }
@@ -157,7 +160,8 @@ DeckCheckState::Change DeckCheckState::lineRemoved(const LineList &lines, std::s
     const std::size_t oldRows = rowCount();
     const std::int32_t removedKey = at(index).descriptor;
     const bool wasFirst = removedKey != kNoItem && firstDescriptor(removedKey) == index;
-    const std::int32_t key = eraseEntry(index).descriptor;
+    const LineVerdict removed = eraseEntry(index);
+    const std::int32_t key = removed.descriptor;
     Span span;
     span.add(index, index);
     if (key != kNoItem && --m_descriptorCount[key] == 0) {
@@ -168,7 +172,8 @@ DeckCheckState::Change DeckCheckState::lineRemoved(const LineList &lines, std::s
         setSecond(next, false);
         span.add(next, next + 1);
     }
-    recompile(lines, index, index, span);
+    if (removed.item)
+        recompile(lines, index, index, span);
     m_firstMoved = true;
     return finish(span, oldRows);
 }
@@ -181,6 +186,7 @@ DeckCheckState::Change DeckCheckState::lineReplaced(const LineList &lines, std::
     const std::string_view line = lines.at(index);
     const std::int32_t key = itemKey(descriptorItem(line));
     const std::int32_t oldKey = at(index).descriptor;
+    const bool wasItem = at(index).item;
     if (key != oldKey) {
         if (oldKey != kNoItem)
             dropDescriptor(index, oldKey, span);
@@ -192,7 +198,8 @@ DeckCheckState::Change DeckCheckState::lineReplaced(const LineList &lines, std::
     // A line that became a comment keeps no refusal; the rereading below
     // passes comments over.
     setFault(index, 0);
-    recompile(lines, index, index + 1, span);
+    if (wasItem || readsAsItem(line))
+        recompile(lines, index, index + 1, span);
     return finish(span, oldRows);
 }
 
@@ -581,28 +588,53 @@ void DeckCheckState::addRows(std::size_t block, std::ptrdiff_t delta)
 void DeckCheckState::appendProblems(std::size_t line, const LineVerdict &verdict,
                                     std::vector<DeckProblem> &out) const
 {
-    using Rule = DeckProblem::Rule;
     const std::size_t begin = out.size();
     for (const DeckProblem &problem : verdict.own) {
         out.push_back(problem);
         out.back().line = line;
     }
-    if (verdict.fault) {
-        DeckProblem problem;
-        problem.line = line;
-        problem.rule = Rule::CompilerRefuses;
-        problem.fault = static_cast<DeckFault>(verdict.fault - 1);
-        out.push_back(std::move(problem));
-    }
-    if (verdict.second) {
-        DeckProblem problem;
-        problem.line = line;
-        problem.rule = Rule::SecondDescriptor;
-        problem.value = itemText(verdict.descriptor);
-        problem.otherLine = firstDescriptor(verdict.descriptor);
-        out.push_back(std::move(problem));
-    }
+    if (verdict.fault)
+        out.push_back(refusalOf(line, verdict));
+    if (verdict.second)
+        out.push_back(secondDescriptorOf(line, verdict));
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end(), listedBefore);
+}
+
+DeckProblem DeckCheckState::problemOf(std::size_t line, const LineVerdict &verdict,
+                                      std::size_t index) const
+{
+    // Most lines with a problem have the one: it needs no list sorted.
+    if (verdict.rows() == 1) {
+        if (verdict.fault)
+            return refusalOf(line, verdict);
+        if (verdict.second)
+            return secondDescriptorOf(line, verdict);
+        DeckProblem problem = verdict.own.front();
+        problem.line = line;
+        return problem;
+    }
+    std::vector<DeckProblem> problems;
+    appendProblems(line, verdict, problems);
+    return std::move(problems[index]);
+}
+
+DeckProblem DeckCheckState::refusalOf(std::size_t line, const LineVerdict &verdict)
+{
+    DeckProblem problem;
+    problem.line = line;
+    problem.rule = DeckProblem::Rule::CompilerRefuses;
+    problem.fault = static_cast<DeckFault>(verdict.fault - 1);
+    return problem;
+}
+
+DeckProblem DeckCheckState::secondDescriptorOf(std::size_t line, const LineVerdict &verdict) const
+{
+    DeckProblem problem;
+    problem.line = line;
+    problem.rule = DeckProblem::Rule::SecondDescriptor;
+    problem.value = itemText(verdict.descriptor);
+    problem.otherLine = firstDescriptor(verdict.descriptor);
+    return problem;
 }
 
 std::size_t DeckCheckState::rowsBefore(std::size_t line) const
@@ -636,9 +668,7 @@ DeckProblem DeckCheckState::row(std::size_t row) const
     const BlockCounts::Place place = m_rows.find(row);
     const Block &block = m_blocks[place.block];
     const auto problemOfLine = [&](std::size_t i, std::size_t left) {
-        std::vector<DeckProblem> problems;
-        appendProblems(lineStart(place.block) + i, block.lines[i], problems);
-        return std::move(problems[left]);
+        return problemOf(lineStart(place.block) + i, block.lines[i], left);
     };
     // Counted from the nearer end of the block.
     if (place.offset < block.rows / 2) {

@@ -165,6 +165,10 @@ private:
     Change finish(const Span &span, std::size_t oldRows);
     void appendProblems(std::size_t line, const LineVerdict &verdict,
                         std::vector<DeckProblem> &out) const;
+    // The problem of `line` listed `index`th of its own.
+    DeckProblem problemOf(std::size_t line, const LineVerdict &verdict, std::size_t index) const;
+    static DeckProblem refusalOf(std::size_t line, const LineVerdict &verdict);
+    DeckProblem secondDescriptorOf(std::size_t line, const LineVerdict &verdict) const;
 
     std::size_t m_blockLines;
     std::vector<Block> m_blocks;

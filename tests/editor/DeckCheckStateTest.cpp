@@ -154,8 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {5, Rule::CompilerRefuses, kOrphan}},
                       1,
                       6},
+        // The compiler passes over comments: one put in, taken out or
+        // changed touches no other line.
         NeighbourCase{
-            "ACommentBetweenChangesNothing", kEquation, {K::Insert, 4, "* another"}, {}, 1, 6},
+            "ACommentBetweenChangesNothing", kEquation, {K::Insert, 4, "* another"}, {}, 4, 5},
+        NeighbourCase{"ACommentTakenOutChangesNothing", kEquation, {K::Remove, 2, {}}, {}, 2, 2},
+        NeighbourCase{
+            "ACommentChangedChangesNothing", kEquation, {K::Replace, 2, "* (another"}, {}, 2, 3},
         NeighbourCase{"AnUnopenedParenthesisInAContinuation",
                       kEquation,
                       {K::Replace, 3, "L0010F + B))"},

@@ -10,6 +10,8 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QListView>
+#include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -89,7 +91,21 @@ enum class Act {
     Replace,     // a: the row given a new text
     Blank,       // a: the row made an empty line
     Reset,       // a: the number of lines the model is set to
+    Background,  // a: the rows' background: 0 one colour, 1 a pattern of pixels
 };
+
+// A background the view fills as Qt does, or as its own painter may.
+QBrush background(int kind)
+{
+    if (kind == 0)
+        return QColor(250, 240, 200);
+    QImage tile(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = 0; x < tile.width(); ++x)
+            tile.setPixelColor(x, y, QColor(200 + 8 * x, 220 + 7 * y, 255 - 9 * x));
+    }
+    return QPixmap::fromImage(tile);
+}
 
 struct Step
 {
@@ -205,6 +221,12 @@ protected:
             list.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
             list.scrollTo(index);
             break;
+        case Act::Background: {
+            QPalette palette = list.palette();
+            palette.setBrush(QPalette::Base, background(step.a));
+            list.setPalette(palette);
+            break;
+        }
         case Act::Remove:
         case Act::Insert:
         case Act::Replace:
@@ -384,6 +406,16 @@ INSTANTIATE_TEST_SUITE_P(
               {Act::Select, 200},
               {Act::Insert, -1},
               {Act::Remove, 201}}},
+        Case{"BackgroundsOfOneColourOrAPattern",
+             {{Act::Background, 1},
+              {Act::Click, 3},
+              {Act::Wheel, -120},
+              {Act::Remove, 6},
+              {Act::Background, 0},
+              {Act::Click, 9},
+              {Act::Insert, 8},
+              {Act::Background, 1},
+              {Act::Reset, 4}}},
         Case{"ResettingTheModel",
              {{Act::ScrollTo, 100, kTop},
               {Act::Select, 105},

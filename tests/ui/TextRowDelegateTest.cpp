@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -95,6 +98,7 @@ protected:
     void expectRowsAsTheStyleDrawsThem();
 
     OwnSelectedTextStyle ownSelectedText; // outlives the views that use it
+    std::unique_ptr<QStyle> fusion{QStyleFactory::create("Fusion")};
     QWidget elsewhere;
     LineListModel model;
     LineListView ours;
@@ -139,6 +143,27 @@ void TextRowDelegateTest::expectRowsAsTheStyleDrawsThem()
 TEST_F(TextRowDelegateTest, RowsAreDrawnAsTheStyleDrawsThem)
 {
     expectRowsAsTheStyleDrawsThem();
+}
+
+// The short way draws the panel of a selected row, where the style draws
+// one (as Fusion does), and leaves out that of the other rows, where it
+// draws nothing: both kinds are drawn the short way, as the style draws them.
+TEST_F(TextRowDelegateTest, SelectedAndPlainRowsAreBothDrawnTheShortWay)
+{
+    // Fusion's selected row on the native Windows platform differs from its
+    // row drawn the short way by a few pixels of the text, whatever the
+    // panel; a matter of its own.
+    if (QGuiApplication::platformName() == "windows")
+        GTEST_SKIP() << "Fusion's selected text on Windows";
+    ASSERT_TRUE(fusion);
+    for (LineListView *view : {&ours, &styled}) {
+        view->setStyle(fusion.get());
+        view->setCurrentIndex(model.index(1));
+    }
+    EXPECT_EQ(rows(ours, true), rows(styled, true));
+    if (!ours.placedText(0))
+        GTEST_SKIP() << "the rows' face has no places of its own here: the style draws them";
+    EXPECT_TRUE(ours.placedText(1).has_value());
 }
 
 TEST_F(TextRowDelegateTest, AStyleThatDrawsSelectedTextItsOwnWayIsFollowed)

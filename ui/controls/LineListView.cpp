@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -22,6 +23,31 @@ LineListView::LineListView(QWidget *parent) : QListView(parent)
     // A row more or less in a long list leaves the handle where it was.
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     setItemDelegate(new TextRowDelegate(this));
+    followBackground();
+}
+
+bool LineListView::viewportEvent(QEvent *event)
+{
+    // The viewport's own colours, once it has taken them.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        followBackground();
+    return QListView::viewportEvent(event);
+}
+
+void LineListView::followBackground()
+{
+    const QBrush brush = viewport()->palette().brush(viewport()->backgroundRole());
+    const bool plain = brush.style() == Qt::SolidPattern && brush.isOpaque();
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, plain && viewport()->autoFillBackground());
+}
+
+void LineListView::fillBackground(QPainter &painter, const QRegion &region) const
+{
+    if (!viewport()->testAttribute(Qt::WA_OpaquePaintEvent))
+        return;
+    const QBrush brush = viewport()->palette().brush(viewport()->backgroundRole());
+    for (const QRect &area : region)
+        painter.fillRect(area, brush);
 }
 
 void LineListView::setModel(QAbstractItemModel *newModel)
@@ -529,13 +555,14 @@ void LineListView::setRowOption(const RowLook &look, int row, QStyleOptionViewIt
 
 void LineListView::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(viewport());
+    const QRegion &region = event->region();
+    fillBackground(painter, region);
     const int rows = rowCount();
     if (rows == 0)
         return;
     const RowLook look = rowLook();
     QStyleOptionViewItem option = look.option;
-    QPainter painter(viewport());
-    const QRegion &region = event->region();
 
     // At a scale of a fraction (150%), a row's edge falls inside a pixel of
     // the screen, which the region's pixels take whole: the row beside the
@@ -637,13 +664,16 @@ void LineListView::updateRowTexts(int first, int last)
         return;
     const RowLook look = rowLook();
     QStyleOptionViewItem option = look.option;
+    // One update for all the rows: each costs as much as the little a row's
+    // digits take to draw.
+    QRegion changed;
     for (int row = top; row <= bottom; ++row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
         setRowOption(look, row, option);
         auto *texts = dynamic_cast<TextRowDelegate *>(itemDelegateForIndex(index));
         ShownText *known = shownText(row);
         if (!texts || !known) {
-            viewport()->update(visualRect(index));
+            changed += visualRect(index);
             continue;
         }
         const TextRowDelegate::Shown now = texts->shownOf(option, index);
@@ -651,17 +681,17 @@ void LineListView::updateRowTexts(int first, int last)
             // A row the style draws is drawn again whole, if it changed.
             if (known->placed != now.placed || known->text != now.text) {
                 forgetShownTexts(row, row);
-                viewport()->update(visualRect(index));
+                changed += visualRect(index);
             }
             continue;
         }
         // The characters that differ are drawn again; the rest already show
         // the new text.
-        const QRect changed = texts->changedArea(option, known->text, now.text);
+        changed += texts->changedArea(option, known->text, now.text);
         known->text = now.text;
-        if (!changed.isEmpty())
-            viewport()->update(changed);
     }
+    if (!changed.isEmpty())
+        viewport()->update(changed);
 }
 
 std::optional<QString> LineListView::placedText(int row) const

@@ -51,6 +51,7 @@ protected:
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void initViewItemOption(QStyleOptionViewItem *option) const override;
     int horizontalOffset() const override;
     int verticalOffset() const override;
@@ -66,6 +67,12 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // The rows' background is filled by the painter that draws them, where
+    // it is of one colour: the background Qt fills first takes a painter of
+    // its own, which costs as much as drawing a changed digit.
+    void followBackground();
+    void fillBackground(QPainter &painter, const QRegion &region) const;
+
     // What every row's drawing starts from, taken once for a paint.
     struct RowLook
     {

@@ -1,5 +1,6 @@
 #include "ui/controls/PlacedFont.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QList>
@@ -38,6 +39,8 @@ std::optional<PlacedFont> PlacedFont::measure(const QFont &font)
         if (!metrics.inFont(character) || !(advance > 0))
             continue;
         placed.m_advance[static_cast<std::size_t>(code)] = advance;
+        placed.m_inkless[static_cast<std::size_t>(code)] =
+            metrics.boundingRect(character).isEmpty();
         sample += character;
         sampleWidth += advance;
         overhang =
@@ -49,6 +52,10 @@ std::optional<PlacedFont> PlacedFont::measure(const QFont &font)
     // Two pixels more for the edges an antialiased glyph blends into, which
     // a screen's subpixel filter widens.
     placed.m_reach = qCeil(overhang) + 2;
+    // As QFontMetrics rounds them, which the style's own row and label use.
+    const QFontMetrics lines(font);
+    placed.m_lineHeight = lines.height();
+    placed.m_ascent = lines.ascent();
     placed.takeGlyphs(font, sample);
     return placed;
 }
@@ -119,6 +126,15 @@ PlacedFont::Reaching PlacedFont::reaching(const QString &text, qreal left, qreal
         }
         x = next;
     }
+    // A glyph without ink costs as much to draw as any.
+    const auto inkless = [this, &text](qsizetype i) {
+        const char16_t code = text.at(i).unicode();
+        return code < m_inkless.size() && m_inkless[code];
+    };
+    for (; part.first < part.end && inkless(part.first); ++part.first)
+        part.x += m_advance[text.at(part.first).unicode()];
+    while (part.end > part.first && inkless(part.end - 1))
+        --part.end;
     return part;
 }
 

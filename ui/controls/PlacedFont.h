@@ -37,7 +37,8 @@ public:
     qreal widthOf(const QString &text, qsizetype from, qsizetype to) const;
 
     // The characters of `text`, drawn from `left`, whose glyphs can reach
-    // [exposedLeft, exposedRight], and where the first of them stands.
+    // [exposedLeft, exposedRight], and where the first of them stands. A
+    // character without ink (a space) at either end of them is left out.
     struct Reaching
     {
         qsizetype first = 0;
@@ -51,6 +52,13 @@ public:
     // when what follows the change moved. Empty when they are the same.
     QRect changedArea(const QString &was, const QString &now, int textLeft,
                       const QRect &bounds) const;
+
+    // Where a line of the font's text in `height` puts its baseline, as the
+    // style centres a line in a row.
+    int baselineIn(int top, int height) const
+    {
+        return top + (height - m_lineHeight) / 2 + m_ascent;
+    }
 
     // Draws text[first, end) with its first character at `at` (on the
     // baseline), as the whole text places it.
@@ -71,7 +79,10 @@ private:
     void takeGlyphs(const QFont &font, const QString &sample);
 
     std::array<qreal, 256> m_advance{}; // 0: no width of its own
+    std::array<bool, 256> m_inkless{};  // a glyph that draws nothing
     int m_reach = 0;
+    int m_lineHeight = 0;
+    int m_ascent = 0;
     QRawFont m_face;
     std::array<quint32, 256> m_glyph{};
 };

@@ -31,6 +31,20 @@ QStyle *styleOf(const QStyleOptionViewItem &option)
     return option.widget ? option.widget->style() : QApplication::style();
 }
 
+// The pen text is drawn with: its colour alone counts.
+void useInk(QPainter *painter, const QColor &ink)
+{
+    const QPen &pen = painter->pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.color() != ink)
+        painter->setPen(ink);
+}
+
+int lineBaseline(const QFontMetrics &metrics, const QRect &text)
+{
+    return text.top() + (text.height() - metrics.height()) / 2 + metrics.ascent();
+}
+
 // A row without text to draw is no proof of how the text of the rows of its
 // kind is drawn; it is quickly drawn by the style.
 bool hasText(const QString &text)
@@ -43,7 +57,10 @@ bool hasText(const QString &text)
 void TextRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
+    // A view's painter goes on to its other rows as it came.
+    painter->save();
     paintExposed(painter, option, index, option.rect);
+    painter->restore();
 }
 
 std::optional<int> TextRowDelegate::lineRowHeight(const QStyleOptionViewItem &option,
@@ -178,25 +195,48 @@ bool TextRowDelegate::drawnAlike(const QStyleOptionViewItem &option, const QMode
     return drawn(true) == drawn(false);
 }
 
+bool TextRowDelegate::panelIsBare(const QStyleOptionViewItem &option) const
+{
+    if (option.backgroundBrush.style() != Qt::NoBrush)
+        return false;
+    QStyle *style = styleOf(option);
+    const PanelKind kind{style, option.palette.cacheKey(), static_cast<int>(option.state)};
+    return m_barePanels.of(kind, [&] {
+        QStyleOptionViewItem atOrigin = option;
+        atOrigin.rect = QRect(QPoint(0, 0), option.rect.size().expandedTo(QSize(1, 1)));
+        QImage image(atOrigin.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &atOrigin, &painter, option.widget);
+        painter.end();
+        QImage bare(image.size(), image.format());
+        bare.fill(Qt::transparent);
+        return image == bare;
+    });
+}
+
 void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QString &shown, const PlacedFont *placed,
                                  const QRect &exposed) const
 {
     const QWidget *widget = option.widget;
     QStyle *style = styleOf(option);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+    if (!panelIsBare(option))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
 
     const QPalette::ColorGroup group = colorGroup(option.state);
     const bool selected = option.state & QStyle::State_Selected;
     const QRect text = textRect(option);
+    // The painter keeps its font and pen from row to row; the callers that
+    // hand on a painter of their own keep its state around this.
+    if (!(painter->font() == option.font))
+        painter->setFont(option.font);
+    useInk(painter,
+           option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     // The metrics the view hands over are its widget's, without the font
     // strategy the view may have set for its rows.
-    const QFontMetrics metrics(option.font);
-    painter->save();
-    painter->setFont(option.font);
-    painter->setPen(
-        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    const int baseline = text.top() + (text.height() - metrics.height()) / 2 + metrics.ascent();
+    const int baseline = placed ? placed->baselineIn(text.top(), text.height())
+                                : lineBaseline(QFontMetrics(option.font), text);
     if (placed && (exposed.left() > text.left() || exposed.right() < text.right())) {
         // Only the characters whose glyphs can reach the part shown, each
         // drawn where it stands in the whole text.
@@ -207,7 +247,6 @@ void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &
     } else {
         painter->drawText(QPoint(text.left(), baseline), shown);
     }
-    painter->restore();
 
     if (option.state & QStyle::State_HasFocus)
         drawFocus(style, painter, option, group);

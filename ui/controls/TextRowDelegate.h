@@ -57,7 +57,8 @@ public:
 
     // Paints the row as paint() does, where only `exposed` of it is shown
     // (the painter is clipped to it): glyphs that cannot reach it are left
-    // out. Returns what shownOf() gives for the row.
+    // out. Returns what shownOf() gives for the row. Unlike paint(), leaves
+    // the painter with the row's font and pen, for the view's next row.
     Shown paintExposed(QPainter *painter, const QStyleOptionViewItem &option,
                        const QModelIndex &index, const QRect &exposed) const;
     Shown shownOf(const QStyleOptionViewItem &option, const QModelIndex &index) const;
@@ -85,8 +86,15 @@ private:
     // Whether the row drawn the short way and by the style looks the same.
     bool drawnAlike(const QStyleOptionViewItem &option, const QModelIndex &index,
                     const QString &text) const;
+    // Draws the row the short way. Leaves the painter with the row's font
+    // and pen.
     void paintShort(QPainter *painter, const QStyleOptionViewItem &option, const QString &shown,
                     const PlacedFont *placed, const QRect &exposed) const;
+    // Whether the style draws nothing for the panel of a row of this kind
+    // without a colour of its own: the view's background shows, already
+    // there. Most rows are of such a kind, and the style's drawing of
+    // nothing costs as much as a glyph.
+    bool panelIsBare(const QStyleOptionViewItem &option) const;
     // None where the text around a character moves it.
     const PlacedFont *placedFontOf(const QFont &font) const;
     const QString &keyOf(const QFont &font) const;
@@ -108,6 +116,9 @@ private:
     using Kind = std::tuple<const QStyle *, QString, qint64, int>;
     static constexpr std::size_t kKindsKept = 64;
     mutable KindVerdicts<Kind> m_drawsAsTheStyle;
+    // A panel's kind: its style, colours and state.
+    using PanelKind = std::tuple<const QStyle *, qint64, int>;
+    mutable KindVerdicts<PanelKind> m_barePanels;
     mutable PlacedFonts m_placedFonts;
     mutable std::map<SizeKind, LearnedHeight> m_heights;
     // The texts last shown, for the drawing that follows a measure.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -128,7 +129,7 @@ public:
         }
         const DeckProblem problem = this->problem(index.row());
         const std::string row = msg::format(
-            msg::kProblemRowFormat, std::to_string(problem.line + 1), deckProblemText(problem));
+            msg::kProblemRowFormat, std::to_string(problem.line + 1), descriptionOf(problem));
         QString text = QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size()));
         m_recentRows[m_nextRecent] = {index.row(), text};
         m_nextRecent = (m_nextRecent + 1) % m_recentRows.size();
@@ -220,6 +221,23 @@ public:
 private:
     void forgetRecentRows() { m_recentRows.fill({}); }
 
+    // A row renumbered shows its problem as before, on another line: its
+    // description is not made again.
+    const std::string &descriptionOf(DeckProblem problem) const
+    {
+        // Told apart by all but their line.
+        problem.line = 0;
+        for (const RecentDescription &recent : m_recentDescriptions) {
+            if (recent.problem == problem)
+                return recent.text;
+        }
+        RecentDescription &made = m_recentDescriptions[m_nextDescription];
+        m_nextDescription = (m_nextDescription + 1) % m_recentDescriptions.size();
+        made.text = deckProblemText(problem);
+        made.problem = std::move(problem);
+        return made.text;
+    }
+
     const DeckCheckState *m_state = nullptr;
     std::vector<DeckProblem> m_found;
     std::size_t m_rows = 0;
@@ -231,6 +249,13 @@ private:
     };
     mutable std::array<RecentRow, 8> m_recentRows;
     mutable std::size_t m_nextRecent = 0;
+    struct RecentDescription
+    {
+        std::optional<DeckProblem> problem;
+        std::string text;
+    };
+    mutable std::array<RecentDescription, 8> m_recentDescriptions;
+    mutable std::size_t m_nextDescription = 0;
 };
 
 // A whole-deck check on a copy of the deck, off the window's thread. The
