@@ -53,12 +53,9 @@ public:
     QRect changedArea(const QString &was, const QString &now, int textLeft,
                       const QRect &bounds) const;
 
-    // Where a line of the font's text in `height` puts its baseline, as the
-    // style centres a line in a row.
-    int baselineIn(int top, int height) const
-    {
-        return top + (height - m_lineHeight) / 2 + m_ascent;
-    }
+    // The font's line height and ascent, as QFontMetrics rounds them.
+    int lineHeight() const { return m_lineHeight; }
+    int ascent() const { return m_ascent; }
 
     // Draws text[first, end) with its first character at `at` (on the
     // baseline), as the whole text places it.

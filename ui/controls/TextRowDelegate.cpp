@@ -40,9 +40,33 @@ void useInk(QPainter *painter, const QColor &ink)
         painter->setPen(ink);
 }
 
-int lineBaseline(const QFontMetrics &metrics, const QRect &text)
+// Where the style puts the baseline of a row's one line of text, in the
+// row's own font: the metrics the view hands over are its widget's, without
+// the font strategy the view may have set for its rows. A placed font keeps
+// them, rounded as QFontMetrics rounds them.
+int lineBaseline(const QRect &text, const QFont &font, const PlacedFont *placed)
 {
-    return text.top() + (text.height() - metrics.height()) / 2 + metrics.ascent();
+    const auto centred = [&text](int lineHeight, int ascent) {
+        return text.top() + (text.height() - lineHeight) / 2 + ascent;
+    };
+    if (placed)
+        return centred(placed->lineHeight(), placed->ascent());
+    const QFontMetrics metrics(font);
+    return centred(metrics.height(), metrics.ascent());
+}
+
+// What `draw` draws of a row, alone, on a clear image of the row's size with
+// the row at its origin.
+template <typename Draw> QImage drawnAtOrigin(const QStyleOptionViewItem &option, Draw &&draw)
+{
+    QStyleOptionViewItem atOrigin = option;
+    atOrigin.rect = QRect(QPoint(0, 0), option.rect.size().expandedTo(QSize(1, 1)));
+    QImage image(atOrigin.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter, atOrigin);
+    painter.end();
+    return image;
 }
 
 // A row without text to draw is no proof of how the text of the rows of its
@@ -178,21 +202,13 @@ bool TextRowDelegate::drawsAsTheStyle(const QStyleOptionViewItem &option, const 
 bool TextRowDelegate::drawnAlike(const QStyleOptionViewItem &option, const QModelIndex &index,
                                  const QString &text) const
 {
-    const QSize size = option.rect.size().expandedTo(QSize(1, 1));
-    QStyleOptionViewItem atOrigin = option;
-    atOrigin.rect = QRect(QPoint(0, 0), size);
-    const auto drawn = [&](bool shortWay) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        if (shortWay)
-            paintShort(&painter, atOrigin, shownText(atOrigin, text, nullptr), nullptr,
-                       atOrigin.rect);
-        else
-            QStyledItemDelegate::paint(&painter, atOrigin, index);
-        return image;
+    const auto shortWay = [&](QPainter &painter, const QStyleOptionViewItem &atOrigin) {
+        paintShort(&painter, atOrigin, shownText(atOrigin, text, nullptr), nullptr, atOrigin.rect);
     };
-    return drawn(true) == drawn(false);
+    const auto byTheStyle = [&](QPainter &painter, const QStyleOptionViewItem &atOrigin) {
+        QStyledItemDelegate::paint(&painter, atOrigin, index);
+    };
+    return drawnAtOrigin(option, shortWay) == drawnAtOrigin(option, byTheStyle);
 }
 
 bool TextRowDelegate::panelIsBare(const QStyleOptionViewItem &option) const
@@ -202,16 +218,11 @@ bool TextRowDelegate::panelIsBare(const QStyleOptionViewItem &option) const
     QStyle *style = styleOf(option);
     const PanelKind kind{style, option.palette.cacheKey(), static_cast<int>(option.state)};
     return m_barePanels.of(kind, [&] {
-        QStyleOptionViewItem atOrigin = option;
-        atOrigin.rect = QRect(QPoint(0, 0), option.rect.size().expandedTo(QSize(1, 1)));
-        QImage image(atOrigin.rect.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &atOrigin, &painter, option.widget);
-        painter.end();
-        QImage bare(image.size(), image.format());
-        bare.fill(Qt::transparent);
-        return image == bare;
+        const auto panel = [&](QPainter &painter, const QStyleOptionViewItem &atOrigin) {
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &atOrigin, &painter, option.widget);
+        };
+        const auto nothing = [](QPainter &, const QStyleOptionViewItem &) {};
+        return drawnAtOrigin(option, panel) == drawnAtOrigin(option, nothing);
     });
 }
 
@@ -233,10 +244,7 @@ void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &
         painter->setFont(option.font);
     useInk(painter,
            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    // The metrics the view hands over are its widget's, without the font
-    // strategy the view may have set for its rows.
-    const int baseline = placed ? placed->baselineIn(text.top(), text.height())
-                                : lineBaseline(QFontMetrics(option.font), text);
+    const int baseline = lineBaseline(text, option.font, placed);
     if (placed && (exposed.left() > text.left() || exposed.right() < text.right())) {
         // Only the characters whose glyphs can reach the part shown, each
         // drawn where it stands in the whole text.
