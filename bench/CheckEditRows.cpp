@@ -1,6 +1,6 @@
 // The line commands, Undo and Redo with the Deck Check window open, beside
-// the same command with it closed; the whole check beside a pass that only
-// reads every line.
+// the same command with it closed, and with a bare window of its own open
+// instead; the whole check beside a pass that only reads every line.
 
 #include "bench/Benchmark.h"
 #include "bench/Measure.h"
@@ -12,7 +12,11 @@
 #include "ui/safety/DeckHistory.h"
 
 #include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QUndoStack>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -39,6 +43,63 @@ struct Step
     step.command();
     settle();
     return measure::millisecondsSince(start);
+}
+
+// A window of its own beside the editor's that shows the deck's line count,
+// drawn again where the number is after each line put in or taken out: the
+// least any window that follows the deck does after such a command. What a
+// command costs with it open is the share of a second window alone; the
+// Deck Check window's own work comes on top.
+class CountWindow : public QWidget
+{
+public:
+    explicit CountWindow(const LineListModel &model) : m_model(model), m_count(countText())
+    {
+        setWindowTitle(QStringLiteral("Line count"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(200, 40);
+        const auto follow = [this] { countChanged(); };
+        connect(&model, &QAbstractItemModel::rowsInserted, this, follow);
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, follow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), palette().window());
+        painter.drawText(kOrigin, m_count);
+    }
+
+private:
+    static constexpr QPoint kOrigin{20, 25};
+
+    QString countText() const { return QString::number(m_model.count()); }
+    QRect placeOf(const QString &text) const
+    {
+        return fontMetrics().boundingRect(text).translated(kOrigin).adjusted(-2, -2, 2, 2);
+    }
+    void countChanged()
+    {
+        const QString now = countText();
+        update(placeOf(m_count).united(placeOf(now)));
+        m_count = now;
+    }
+
+    const LineListModel &m_model;
+    QString m_count;
+};
+
+// Shows `window` beside the editor's and gives the editor's window back the
+// keyboard, where the commands are given.
+void showBeside(QWidget &window, QWidget &editor)
+{
+    window.show();
+    for (int wait = 0; wait < 500 && !(window.windowHandle() && window.windowHandle()->isExposed());
+         ++wait)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    editor.activateWindow();
+    settle();
 }
 
 double timeStep(const Step &step)
@@ -105,21 +166,30 @@ void Benchmark::measureCheckEdits(EditorSession &session, std::size_t lines)
         window.activateWindow();
         settle();
     };
-    // Closed and open in turns, a few runs at a time: a machine whose speed
-    // drifts while the rows are measured weighs on both sides alike.
+    CountWindow bare(model);
+    // Closed, open and beside a bare window in turns, a few runs at a time:
+    // a machine whose speed drifts while the rows are measured weighs on
+    // each alike.
     constexpr int kRounds = 3;
     const int runsEach = (repeats + kRounds - 1) / kRounds;
+    const auto timeRuns = [&](const Step &step, std::vector<double> &times) {
+        for (int i = 0; i < runsEach; ++i)
+            times.push_back(timeStep(step));
+    };
     for (const Step &step : steps) {
         std::vector<double> closed;
         std::vector<double> open;
+        std::vector<double> beside;
         for (int round = 0; round < kRounds; ++round) {
             check.hide();
             settle();
-            for (int i = 0; i < runsEach; ++i)
-                closed.push_back(timeStep(step));
+            timeRuns(step, closed);
             openCheck();
-            for (int i = 0; i < runsEach; ++i)
-                open.push_back(timeStep(step));
+            timeRuns(step, open);
+            check.hide();
+            showBeside(bare, window);
+            timeRuns(step, beside);
+            bare.hide();
         }
         window.history().clear();
 
@@ -133,6 +203,14 @@ void Benchmark::measureCheckEdits(EditorSession &session, std::size_t lines)
         row.base = 1.0;
         row.limit = 1.2;
         m_table.add(row);
+
+        ResultRow bareRow;
+        bareRow.measure = std::string(step.name) + ", middle line, bare window open";
+        bareRow.lines = row.lines;
+        bareRow.figure = measure::median(beside);
+        bareRow.reference = row.reference;
+        bareRow.unit = "ms";
+        m_table.add(bareRow);
     }
     check.hide();
     settle();
