@@ -33,11 +33,19 @@ void JournalWriter::append(std::string_view record)
         return;
     if (!m_file.append(record))
         m_failed = true;
+    bool idle = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
+        // With records still to sync, the thread is gathering them or
+        // syncing, and comes back for this one by itself.
+        idle = m_durable == m_written;
         ++m_written;
     }
-    m_wake.notify_one();
+    // A wake-up is a system call here and a run of the thread for nothing
+    // while it gathers records: it is woken only from its wait for a first
+    // one.
+    if (idle)
+        m_wake.notify_one();
 }
 
 void JournalWriter::run()

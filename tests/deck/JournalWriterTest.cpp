@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -34,6 +37,30 @@ TEST(JournalWriter, WritesEachRecordAtOnceAndSyncsThemAfter)
 #ifndef _WIN32
     EXPECT_EQ(testsupport::permissionBits(path), 0600u) << "the journal holds the user's work";
 #endif
+}
+
+// The thread is woken only from its wait for a first record: records that
+// come while it gathers or syncs are synced in a round of their own, and a
+// record once all are synced wakes it again.
+TEST(JournalWriter, EveryBurstOfRecordsIsSynced)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file(".deck.journal");
+    JournalWriter writer(std::chrono::milliseconds(1));
+    ASSERT_TRUE(writer.start(path, "H\n"));
+    std::string written = "H\n";
+    for (int burst = 0; burst < 20; ++burst) {
+        // One record alone, then bursts of two to four.
+        for (int record = 0; record <= burst % 4; ++record) {
+            writer.append("R\n");
+            written += "R\n";
+        }
+        auto synced = std::async(std::launch::async, [&writer] { writer.waitUntilSynced(); });
+        ASSERT_EQ(synced.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "burst " << burst << " was never synced";
+    }
+    EXPECT_EQ(readFile(path), written);
+    EXPECT_FALSE(writer.failed());
 }
 
 TEST(JournalWriter, DiscardRemovesAndKeepLeavesTheJournal)
