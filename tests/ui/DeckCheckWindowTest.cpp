@@ -367,6 +367,25 @@ TEST_F(DeckCheckWindowTest, TheScreenShowsTheRowsAsTheyAreAfterEachEdit)
     expectShownAsDrawn("insert, scrolled to the end");
 }
 
+// An edit that only renumbers the rows (a line above them goes) has them on
+// the screen when it returns, before any event is handled.
+TEST_F(DeckCheckWindowTest, RenumberedRowsAreOnTheScreenWhenTheEditReturns)
+{
+    QTest::keyClick(&window(), Qt::Key_F7);
+    activate();
+    clickRow(0);
+    settle();
+    window().OnDeleteLine();
+    const QImage screen = checkWindow()
+                              .screen()
+                              ->grabWindow(checkWindow().winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = checkWindow().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(rows().contains(QString(kLowerCaseRow).replace("Line 4", "Line 3")));
+    EXPECT_EQ(screen, fresh);
+}
+
 // An equation's continuation edited: the refusal moves to the lines the
 // change reaches, above and below the edited one.
 TEST_F(DeckCheckWindowTest, AnEditReachesTheEquationAroundIt)

@@ -275,6 +275,12 @@ protected:
     QImage onScreen()
     {
         settle();
+        return shownNow();
+    }
+
+    // What the screen shows now, no event handled first.
+    QImage shownNow()
+    {
         return view.screen()
             ->grabWindow(view.winId())
             .toImage()
@@ -388,6 +394,25 @@ void RowTextUpdateTest::expectDrawnAgainAsItChanged(const TextChange &change)
             EXPECT_EQ(drawn, rowRect);
             break;
         }
+    }
+}
+
+// Drawn now, the changed characters are on the screen when updateRowTexts
+// returns, before any event is handled, and only they were drawn.
+TEST_P(RowTextUpdateTest, RowsDrawnNowShowAtOnce)
+{
+    showRows({"Line 41: columns 80-86 would be dropped", "Line 2: second", "Line 3: third"});
+    ASSERT_EQ(onScreen(), drawnAfresh());
+    waitUntilNothingIsDrawn();
+    changeSilently(0, "Line 42: columns 80-86 would be dropped");
+    paints.forget();
+    view.updateRowTexts(0, model.rowCount() - 1, LineListView::Redraw::Now);
+    const QRect drawn = paints.painted.boundingRect();
+    const QImage screen = shownNow();
+    EXPECT_EQ(screen, drawnAfresh());
+    if (view.placedText(0)) {
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_LT(drawn.width(), view.visualRect(model.index(0)).width() / 4);
     }
 }
 

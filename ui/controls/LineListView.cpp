@@ -656,7 +656,7 @@ void LineListView::forgetShownTexts(int first, int last)
     });
 }
 
-void LineListView::updateRowTexts(int first, int last)
+void LineListView::updateRowTexts(int first, int last, Redraw redraw)
 {
     const int top = std::max({first, 0, rowAtY(0)});
     const int bottom = std::min({last, rowCount() - 1, rowAtY(viewport()->height() - 1)});
@@ -690,7 +690,11 @@ void LineListView::updateRowTexts(int first, int last)
         changed += texts->changedArea(option, known->text, now.text);
         known->text = now.text;
     }
-    if (!changed.isEmpty())
+    if (changed.isEmpty())
+        return;
+    if (redraw == Redraw::Now)
+        viewport()->repaint(changed);
+    else
         viewport()->update(changed);
 }
 

@@ -34,11 +34,16 @@ public:
     void doItemsLayout() override;
     void reset() override;
 
+    // When updateRowTexts draws the rows again: with the window's next
+    // repaint, or before it returns. Now suits a change that leaves nothing
+    // else in the window to draw: it spares the window's request to be drawn
+    // later, which wakes the event loop; each call draws, though.
+    enum class Redraw { WithTheWindow, Now };
     // Draws again the rows from `first` to `last` that are in view, whose
     // text changed without the model saying so (a row that names a line
     // number when lines came or went). Where a row's text places its glyphs
     // (TextRowDelegate), only the characters that changed are drawn again.
-    void updateRowTexts(int first, int last);
+    void updateRowTexts(int first, int last, Redraw redraw = Redraw::WithTheWindow);
     // The text row `row` shows as drawn, where its characters give the
     // places of its glyphs (TextRowDelegate); none otherwise.
     std::optional<QString> placedText(int row) const;

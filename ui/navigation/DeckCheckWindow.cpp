@@ -560,8 +560,13 @@ void DeckCheckWindow::lineChanged(Edit edit, int row)
     m_updating = false;
     // The rows after the change name the lines they moved to, a second
     // descriptor the first one's new place: those in sight are drawn again.
-    if (change.renumbered || change.oldRows != 0 || change.newRows != 0)
-        updateRowsFrom(change.firstRow);
+    // Where no row came, went or changed, they are drawn at once: that
+    // spares the window's request to be drawn later, whose wake-up of the
+    // event loop, a system call, costs a good share of drawing the digits.
+    const bool onlyRenumbered = change.oldRows == 0 && change.newRows == 0;
+    if (change.renumbered || !onlyRenumbered)
+        updateRowsFrom(change.firstRow, onlyRenumbered ? LineListView::Redraw::Now
+                                                       : LineListView::Redraw::WithTheWindow);
     // The rows before the change are as they were: a current row among them
     // stays on its problem.
     const bool currentBefore =
@@ -573,14 +578,14 @@ void DeckCheckWindow::lineChanged(Edit edit, int row)
     showSummary();
 }
 
-void DeckCheckWindow::updateRowsFrom(std::size_t firstRow)
+void DeckCheckWindow::updateRowsFrom(std::size_t firstRow, LineListView::Redraw redraw)
 {
     const int rows = m_problems->rowCount();
     if (firstRow >= static_cast<std::size_t>(rows))
         return;
     // A renumbered row differs in its line numbers alone: the list draws
     // again only the characters that changed.
-    m_list->updateRowTexts(static_cast<int>(firstRow), rows - 1);
+    m_list->updateRowTexts(static_cast<int>(firstRow), rows - 1, redraw);
 }
 
 void DeckCheckWindow::reselect(bool scroll)

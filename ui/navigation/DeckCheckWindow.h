@@ -2,6 +2,7 @@
 
 #include "editor/DeckCheck.h"
 #include "editor/DeckCheckState.h"
+#include "ui/controls/LineListView.h"
 
 #include <QDialog>
 #include <cstddef>
@@ -13,7 +14,6 @@
 
 class LineListModel;
 class QLabel;
-class LineListView;
 class SteadyLabel;
 class QPushButton;
 class ProblemListModel;
@@ -112,7 +112,7 @@ private:
     // Draws again what changed in the rows from `firstRow` on that are in
     // sight. The view itself moves the rows below an inserted or removed one
     // and draws what that uncovers.
-    void updateRowsFrom(std::size_t firstRow);
+    void updateRowsFrom(std::size_t firstRow, LineListView::Redraw redraw);
     void showSummary();
 
     const LineListModel &m_model;
