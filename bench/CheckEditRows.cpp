@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QUndoStack>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -91,15 +90,14 @@ private:
 };
 
 // Shows `window` beside the editor's and gives the editor's window back the
-// keyboard, where the commands are given.
-void showBeside(QWidget &window, QWidget &editor)
+// keyboard, where the commands are given. False when it did not show.
+bool showBeside(QWidget &window, QWidget &editor)
 {
     window.show();
-    for (int wait = 0; wait < 500 && !(window.windowHandle() && window.windowHandle()->isExposed());
-         ++wait)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    const bool shown = waitExposed(window);
     editor.activateWindow();
     settle();
+    return shown;
 }
 
 double timeStep(const Step &step)
@@ -187,7 +185,8 @@ void Benchmark::measureCheckEdits(EditorSession &session, std::size_t lines)
             openCheck();
             timeRuns(step, open);
             check.hide();
-            showBeside(bare, window);
+            if (!showBeside(bare, window))
+                m_notes.push_back("check edits: the bare window did not show");
             timeRuns(step, beside);
             bare.hide();
         }

@@ -30,8 +30,6 @@ void settle()
     }
 }
 
-namespace {
-
 bool waitExposed(QWidget &widget)
 {
     const measure::Clock::time_point start = measure::Clock::now();
@@ -43,8 +41,6 @@ bool waitExposed(QWidget &widget)
     settle();
     return true;
 }
-
-} // namespace
 
 EditorSession::EditorSession(const std::string &deckPath, BenchPrompter &prompter)
 {

@@ -30,6 +30,9 @@ public:
 
 // Runs the events a command left behind: the view's layout and repaint.
 void settle();
+// Waits until `widget`, just shown, is on the screen, then settles; false
+// when it is not there within ten seconds.
+bool waitExposed(QWidget &widget);
 
 // The main window on one deck, as start-up builds it.
 class EditorSession

@@ -560,13 +560,12 @@ void DeckCheckWindow::lineChanged(Edit edit, int row)
     m_updating = false;
     // The rows after the change name the lines they moved to, a second
     // descriptor the first one's new place: those in sight are drawn again.
-    // Where no row came, went or changed, they are drawn at once: that
-    // spares the window's request to be drawn later, whose wake-up of the
-    // event loop, a system call, costs a good share of drawing the digits.
-    const bool onlyRenumbered = change.oldRows == 0 && change.newRows == 0;
-    if (change.renumbered || !onlyRenumbered)
-        updateRowsFrom(change.firstRow, onlyRenumbered ? LineListView::Redraw::Now
-                                                       : LineListView::Redraw::WithTheWindow);
+    // Where no row came, went or changed, nothing else in the list waits to
+    // be drawn: they are drawn at once (LineListView::Redraw).
+    const bool rowsStay = change.oldRows == 0 && change.newRows == 0;
+    if (change.renumbered || !rowsStay)
+        updateRowsFrom(change.firstRow,
+                       rowsStay ? LineListView::Redraw::Now : LineListView::Redraw::WithTheWindow);
     // The rows before the change are as they were: a current row among them
     // stays on its problem.
     const bool currentBefore =
