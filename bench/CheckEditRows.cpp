@@ -17,6 +17,7 @@
 #include <QUndoStack>
 #include <QWidget>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -57,12 +58,24 @@ public:
         setWindowTitle(QStringLiteral("Line count"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         resize(200, 40);
-        const auto follow = [this] { countChanged(); };
-        connect(&model, &QAbstractItemModel::rowsInserted, this, follow);
-        connect(&model, &QAbstractItemModel::rowsRemoved, this, follow);
     }
 
 protected:
+    // It follows the deck only while it is shown, as the Deck Check window
+    // does: hidden, it costs the commands timed with the other windows
+    // nothing.
+    void showEvent(QShowEvent *) override
+    {
+        m_count = countText();
+        const auto follow = [this] { countChanged(); };
+        m_follows = {connect(&m_model, &QAbstractItemModel::rowsInserted, this, follow),
+                     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, follow)};
+    }
+    void hideEvent(QHideEvent *) override
+    {
+        for (const QMetaObject::Connection &follow : m_follows)
+            disconnect(follow);
+    }
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
@@ -74,19 +87,25 @@ private:
     static constexpr QPoint kOrigin{20, 25};
 
     QString countText() const { return QString::number(m_model.count()); }
-    QRect placeOf(const QString &text) const
+    // Where the count is drawn, measured once: room for ten digits, so a
+    // change draws again a place known beforehand.
+    QRect countPlace() const
     {
-        return fontMetrics().boundingRect(text).translated(kOrigin).adjusted(-2, -2, 2, 2);
+        const QFontMetrics metrics = fontMetrics();
+        return QRect(kOrigin.x(), kOrigin.y() - metrics.ascent(),
+                     metrics.horizontalAdvance(QStringLiteral("0000000000")), metrics.height())
+            .adjusted(-2, -2, 2, 2);
     }
     void countChanged()
     {
-        const QString now = countText();
-        update(placeOf(m_count).united(placeOf(now)));
-        m_count = now;
+        m_count = countText();
+        update(m_place);
     }
 
     const LineListModel &m_model;
     QString m_count;
+    QRect m_place = countPlace();
+    std::array<QMetaObject::Connection, 2> m_follows;
 };
 
 // Shows `window` beside the editor's and gives the editor's window back the
