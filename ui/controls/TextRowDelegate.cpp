@@ -245,9 +245,10 @@ void TextRowDelegate::paintShort(QPainter *painter, const QStyleOptionViewItem &
     useInk(painter,
            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     const int baseline = lineBaseline(text, option.font, placed);
-    if (placed && (exposed.left() > text.left() || exposed.right() < text.right())) {
+    if (placed) {
         // Only the characters whose glyphs can reach the part shown, each
-        // drawn where it stands in the whole text.
+        // drawn where it stands in the whole text; a whole row is drawn the
+        // same way, which spares laying its text out.
         const PlacedFont::Reaching part =
             placed->reaching(shown, text.left(), exposed.left(), exposed.right());
         if (part.first < part.end)

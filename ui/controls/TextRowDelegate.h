@@ -30,6 +30,8 @@ class QStyle;
 // where each of its glyphs is: a change to a few characters (a line number
 // renumbered, its digits as wide as the old ones) is drawn again where those
 // characters are, and a part of a row with only the glyphs that reach it.
+// A whole row is drawn as the run of its glyphs too: its text is not laid out
+// at all.
 class TextRowDelegate : public QStyledItemDelegate
 {
 public:
