@@ -14,9 +14,9 @@
 class QStyle;
 
 // A row of plain text drawn as the style draws an item view's row, with its
-// text shaped once. The style's own item drawing lays a row's text out three
-// times over (its size, its place, its elision), which is most of the cost of
-// drawing again the rows an edit moved.
+// text shaped at most once. The style's own item drawing lays a row's text
+// out three times over (its size, its place, its elision), which is most of
+// the cost of drawing again the rows an edit moved.
 //
 // Styles differ in how they draw a row (the native Windows style draws a
 // selected row's text in the normal text colour, and no focus frame), so the
